@@ -1,0 +1,15 @@
+# Shared by the i686 and x86_64 MinGW-w64 toolchains: set QUENDREL_MINGW_TRIPLE
+# and CMAKE_SYSTEM_PROCESSOR before including this file.
+set(CMAKE_SYSTEM_NAME Windows)
+
+find_program(CMAKE_CXX_COMPILER NAMES ${QUENDREL_MINGW_TRIPLE}-g++-win32 ${QUENDREL_MINGW_TRIPLE}-g++)
+find_program(CMAKE_RC_COMPILER NAMES ${QUENDREL_MINGW_TRIPLE}-windres)
+if(NOT CMAKE_CXX_COMPILER OR NOT CMAKE_RC_COMPILER)
+  message(FATAL_ERROR "${QUENDREL_MINGW_TRIPLE} g++ or windres not found: install g++-mingw-w64 and binutils-mingw-w64 "
+                      "(scripts/install-deps)")
+endif()
+
+set(CMAKE_FIND_ROOT_PATH /usr/${QUENDREL_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

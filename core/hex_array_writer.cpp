@@ -1,0 +1,89 @@
+#include "hex_array_writer.h"
+
+#include <array>
+#include <cstring>
+#include <memory>
+
+namespace quendrel {
+namespace {
+
+constexpr std::size_t kEntryLength = 6;  // "0x%02x, "
+constexpr std::size_t kEntriesPerLine = 20;
+constexpr std::size_t kLineLength = kEntriesPerLine * kEntryLength + 2;
+// Whole progress steps per read keep the step count exact without a per-byte
+// counter; 52 steps is about 256 KiB in and 1.5 MiB out.
+constexpr std::size_t kReadSize = kBytesPerProgressStep * 52;
+constexpr std::size_t kTextCapacity = kReadSize / kEntriesPerLine * kLineLength + kLineLength;
+
+using EntryTable = std::array<std::array<char, kEntryLength>, 256>;
+
+constexpr EntryTable MakeEntryTable() {
+    constexpr char kDigits[] = "0123456789abcdef";
+    EntryTable table{};
+    for (std::size_t value = 0; value < table.size(); ++value) {
+        table[value] = {'0', 'x', kDigits[value >> 4], kDigits[value & 15], ',', ' '};
+    }
+    return table;
+}
+
+constexpr EntryTable kEntries = MakeEntryTable();
+
+// Formats bytes into entries, carrying the position in the current line from
+// one block to the next.
+class EntryFormatter {
+public:
+    // Writes the entries of `bytes` to `out`, returns the end of the text.
+    char* Format(const unsigned char* bytes, std::size_t count, char* out) {
+        const unsigned char* const end = bytes + count;
+        while (column_ != 0 && bytes != end) out = Entry(*bytes++, out);
+        while (static_cast<std::size_t>(end - bytes) >= kEntriesPerLine) {
+            for (std::size_t i = 0; i < kEntriesPerLine; ++i) {
+                std::memcpy(out + i * kEntryLength, kEntries[bytes[i]].data(), kEntryLength);
+            }
+            out += kEntriesPerLine * kEntryLength;
+            *out++ = '\r';
+            *out++ = '\n';
+            bytes += kEntriesPerLine;
+        }
+        while (bytes != end) out = Entry(*bytes++, out);
+        return out;
+    }
+
+private:
+    char* Entry(unsigned char byte, char* out) {
+        std::memcpy(out, kEntries[byte].data(), kEntryLength);
+        out += kEntryLength;
+        if (++column_ == kEntriesPerLine) {
+            column_ = 0;
+            *out++ = '\r';
+            *out++ = '\n';
+        }
+        return out;
+    }
+
+    std::size_t column_ = 0;
+};
+
+}  // namespace
+
+std::uint64_t WriteArrayEntries(ByteSource& source, std::uint32_t count, ByteSink& sink, ProgressDisplay& progress) {
+    const auto bytes = std::make_unique<unsigned char[]>(kReadSize);
+    const auto text = std::make_unique<char[]>(kTextCapacity);
+    EntryFormatter formatter;
+    std::uint64_t written = 0;
+    std::uint32_t sinceStep = 0;
+    while (written < count) {
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kReadSize, count - written));
+        const std::size_t delivered = source.Read({bytes.get(), wanted});
+        char* const end = formatter.Format(bytes.get(), delivered, text.get());
+        sink.Write({text.get(), static_cast<std::size_t>(end - text.get())});
+        written += delivered;
+        sinceStep += static_cast<std::uint32_t>(delivered);
+        for (; sinceStep >= kBytesPerProgressStep; sinceStep -= kBytesPerProgressStep) progress.Step();
+        if (delivered < wanted) break;
+    }
+    sink.Write(std::span<const char>("};", 2));
+    return written;
+}
+
+}  // namespace quendrel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "byte_source.h"
+
+namespace quendrel {
+
+// A file opened for reading without sharing: on Windows another program that
+// holds it open keeps us out, and we keep others out while we read. A folder
+// is not a file and cannot be opened.
+class InputFile final : public ByteSource {
+public:
+    // Returns null when the file cannot be opened.
+    static std::unique_ptr<InputFile> Open(const std::filesystem::path& path);
+
+    ~InputFile() override;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    std::size_t Read(std::span<unsigned char> buffer) override;
+    void Seek(std::uint64_t offset) override;
+
+private:
+    struct Handle;
+    InputFile(std::filesystem::path path, std::unique_ptr<Handle> handle);
+
+    std::filesystem::path path_;
+    std::unique_ptr<Handle> handle_;
+};
+
+}  // namespace quendrel

@@ -1,0 +1,30 @@
+#include "open_wave_file.h"
+
+#include <array>
+
+#include "input_file.h"
+#include "messages.h"
+
+namespace quendrel {
+
+OpenOutcome ReadWaveHeader(const std::filesystem::path& path, WaveHeader& header) {
+    if (path.empty()) return OpenOutcome::NothingSelected;
+    const auto file = InputFile::Open(path);
+    if (!file) return OpenOutcome::OpenFailed;
+    std::array<unsigned char, kWaveHeaderSize> bytes{};
+    const std::size_t delivered = file->Read(bytes);
+    header = DecodeWaveHeader(bytes);
+    return delivered == kWaveHeaderSize && IsWave(header) ? OpenOutcome::Opened : OpenOutcome::NotWave;
+}
+
+std::string_view OpenOutcomeMessage(OpenOutcome outcome) {
+    switch (outcome) {
+        case OpenOutcome::OpenFailed: return message::kOpenFailed;
+        case OpenOutcome::NotWave: return message::kNotWave;
+        case OpenOutcome::Opened: return message::kOpenSuccess;
+        case OpenOutcome::NothingSelected: break;
+    }
+    return {};
+}
+
+}  // namespace quendrel

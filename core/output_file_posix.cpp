@@ -1,0 +1,85 @@
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "file_error.h"
+#include "output_file.h"
+
+namespace quendrel {
+namespace {
+
+// Root may write to anything, so permission is judged by the file's mode bits
+// as well: a file nobody may write to is read-only for us too.
+bool MayReplace(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return errno == ENOENT;
+    if (S_ISDIR(status.st_mode)) return false;
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+    return ::access(path.c_str(), W_OK) == 0;
+}
+
+}  // namespace
+
+struct OutputFile::Handle {
+    explicit Handle(int fd) : fd(fd) {}
+    ~Handle() {
+        if (fd >= 0) ::close(fd);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    // Closes once; false when the close reported an error.
+    bool Close() {
+        const int closing = fd;
+        fd = -1;
+        return ::close(closing) == 0;
+    }
+    int fd;
+};
+
+OutputFile::OutputFile(std::filesystem::path path, std::filesystem::path temporary, std::unique_ptr<Handle> handle)
+    : path_(std::move(path)), temporary_(std::move(temporary)), handle_(std::move(handle)) {}
+
+OutputFile::~OutputFile() {
+    if (committed_) return;
+    handle_.reset();
+    ::unlink(temporary_.c_str());
+}
+
+std::unique_ptr<OutputFile> OutputFile::Create(const std::filesystem::path& path) {
+    if (!MayReplace(path)) return nullptr;
+    const std::filesystem::path folder = path.parent_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name =
+            ".quendrel-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        std::filesystem::path temporary = folder / name;
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            return std::unique_ptr<OutputFile>(
+                new OutputFile(path, std::move(temporary), std::make_unique<Handle>(fd)));
+        }
+        if (errno != EEXIST) return nullptr;
+    }
+    return nullptr;
+}
+
+void OutputFile::Write(std::span<const char> bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(handle_->fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) throw FileError(FileErrorCause::DiskFull, path_);
+        written += static_cast<std::size_t>(count);
+    }
+}
+
+void OutputFile::Commit() {
+    if (!handle_->Close()) throw FileError(FileErrorCause::DiskFull, path_);
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) throw FileError(FileErrorCause::DiskFull, path_);
+    committed_ = true;
+}
+
+}  // namespace quendrel

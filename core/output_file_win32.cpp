@@ -1,0 +1,73 @@
+#include <algorithm>
+#include <string>
+
+#include "output_file.h"
+#include "win32_error.h"
+
+namespace quendrel {
+namespace {
+
+// An existing output may be replaced only when we could open it for writing
+// ourselves: not read-only, not a folder, not held open by another program.
+bool MayReplace(const std::filesystem::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return false;
+    ScopedFileHandle probe(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return probe.valid();
+}
+
+}  // namespace
+
+struct OutputFile::Handle : ScopedFileHandle {
+    using ScopedFileHandle::ScopedFileHandle;
+};
+
+OutputFile::OutputFile(std::filesystem::path path, std::filesystem::path temporary, std::unique_ptr<Handle> handle)
+    : path_(std::move(path)), temporary_(std::move(temporary)), handle_(std::move(handle)) {}
+
+OutputFile::~OutputFile() {
+    if (committed_) return;
+    handle_.reset();
+    DeleteFileW(temporary_.c_str());
+}
+
+std::unique_ptr<OutputFile> OutputFile::Create(const std::filesystem::path& path) {
+    if (!MayReplace(path)) return nullptr;
+    const std::filesystem::path folder = path.parent_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::wstring name = L"~quendrel-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                  std::to_wstring(attempt) + L".tmp";
+        std::filesystem::path temporary = folder / name;
+        auto handle = std::make_unique<Handle>(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (handle->valid()) {
+            return std::unique_ptr<OutputFile>(new OutputFile(path, std::move(temporary), std::move(handle)));
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) return nullptr;
+    }
+    return nullptr;
+}
+
+void OutputFile::Write(std::span<const char> bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 30));
+        DWORD count = 0;
+        if (!WriteFile(handle_->get(), bytes.data() + written, wanted, &count, nullptr) || count == 0) {
+            throw FileError(FileErrorCause::DiskFull, path_);
+        }
+        written += count;
+    }
+}
+
+void OutputFile::Commit() {
+    if (!handle_->Close()) throw FileError(FileErrorCause::DiskFull, path_);
+    if (!MoveFileExW(temporary_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        throw FileError(FileErrorCause::DiskFull, path_);
+    }
+    committed_ = true;
+}
+
+}  // namespace quendrel

@@ -1,0 +1,229 @@
+#include "save_hex_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "expected_text.h"
+#include "file_error.h"
+#include "open_wave_file.h"
+#include "recording_progress.h"
+#include "temp_folder.h"
+#include "wav_fixture.h"
+
+namespace quendrel {
+namespace {
+
+using test::Chunk;
+using test::Le16;
+using test::Le32;
+using test::PcmFormatBody;
+using test::Riff;
+
+struct Export {
+    std::string message;
+    std::string progress;
+};
+
+// What the two buttons do: the open step, then the export step.
+Export OpenAndSave(const std::filesystem::path& file) {
+    WaveHeader header{};
+    ReadWaveHeader(file, header);
+    test::RecordingProgress progress;
+    const SaveOutcome outcome = SaveHexFile(file, header, progress);
+    return {SaveOutcomeMessage(outcome), progress.events()};
+}
+
+std::string ArrayOf(const std::string& entries) { return std::string(test::kArrayHead) + entries; }
+
+TEST(SaveHexFile, CanonicalFileByteForByte) {
+    test::TempFolder folder;
+    const std::string samples = test::Counting(20) + std::string("\x00\x7f\x80", 3);
+    const auto input = folder.Write("beep.wav", test::CanonicalWav(samples));
+    const Export result = OpenAndSave(input);
+    EXPECT_EQ(result.message, "Success to save data!\n");
+    EXPECT_EQ(result.progress, "show 23,hide");
+    EXPECT_EQ(test::ReadAll(folder.path() / "beep.wav.h"),
+              test::ExpectedBanner(test::CanonicalFieldLines(23)) +
+                  ArrayOf("0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, "
+                          "0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f, 0x10, 0x11, 0x12, 0x13, \r\n"
+                          "0x00, 0x7f, 0x80, };"));
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"beep.wav", "beep.wav.h"}));
+}
+
+// Each case: the file, the message, and the text after "{\r\n" in the output
+// (null when no output may exist), plus a banner line that must be there.
+TEST(SaveHexFile, LayoutsAndTheirOutcomes) {
+    const std::string format18 = PcmFormatBody() + Le16(0);
+    const std::string extensible = PcmFormatBody() + Le16(22) + std::string(22, '\x02');
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* message;
+        const char* entries;
+        const char* bannerLine;
+    } cases[] = {
+        {"data size 0", test::CanonicalWav(""), "Success to save data!\n", "};", "dataSize = 0\r\n"},
+        {"40 bytes", test::CanonicalWav(test::Counting(40)), "Success to save data!\n",
+         "0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, "
+         "0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f, 0x10, 0x11, 0x12, 0x13, \r\n"
+         "0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1a, 0x1b, 0x1c, 0x1d, "
+         "0x1e, 0x1f, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, \r\n};",
+         "dataSize = 40\r\n"},
+        // The count is the data chunk's own size, not bytes 40 to 43.
+        {"fmt of 18 bytes", Riff(Chunk("fmt ", format18) + Chunk("data", "\x11\x22\x33")),
+         "Success to save data!\n", "0x11, 0x22, 0x33, };", "dataSize = 221556\r\n"},
+        {"extensible fmt", Riff(Chunk("fmt ", extensible) + Chunk("data", "\x44\x55")), "Success to save data!\n",
+         "0x44, 0x55, };", "dataID = \\x16\\x00\\x02\\x02\r\n"},
+        {"LIST before data", Riff(Chunk("fmt ", PcmFormatBody()) + Chunk("LIST", "INFOxx") + Chunk("data", "\x01")),
+         "Success to save data!\n", "0x01, };", "dataID = LIST\r\n"},
+        {"data past byte 100",
+         Riff(Chunk("fmt ", PcmFormatBody()) + Chunk("bext", std::string(80, ' ')) + Chunk("data", "\x09\x08")),
+         "Success to save data!\n", "0x09, 0x08, };", "dataID = bext\r\n"},
+        {"truncated data", Riff(Chunk("fmt ", PcmFormatBody())) + "data" + Le32(10) + "\x01\x02\x03\x04",
+         "Data ends early: saved 4 of 10 bytes!\n", "0x01, 0x02, 0x03, 0x04, };", "dataSize = 10\r\n"},
+        {"streaming size", Riff(Chunk("fmt ", PcmFormatBody())) + "data" + Le32(0xFFFFFFFF) + "\xaa",
+         "Data ends early: saved 1 of 4294967295 bytes!\n", "0xaa, };", "dataSize = -1\r\n"},
+        {"not wave, marker run", "hello adda" + Le32(2) + "\xfe\xff", "Success to save data!\n", "0xfe, 0xff, };",
+         "Format = da\\x02\\x00\r\n"},
+        {"no marker", std::string(300, 'x'), "Fail to find data chunk!\n", nullptr, nullptr},
+        {"short file", "RIFF" + Le32(4) + "WAVE", "Fail to find data chunk!\n", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        const auto input = folder.Write("in.wav", c.file);
+        EXPECT_EQ(OpenAndSave(input).message, c.message);
+        const auto output = folder.path() / "in.wav.h";
+        if (!c.entries) {
+            EXPECT_EQ(folder.Names(), std::set<std::string>{"in.wav"});
+            continue;
+        }
+        const std::string text = test::ReadAll(output);
+        const std::size_t head = text.find(test::kArrayHead);
+        ASSERT_NE(head, std::string::npos);
+        EXPECT_EQ(text.substr(head + std::strlen(test::kArrayHead)), c.entries);
+        EXPECT_NE(text.find(std::string("//              ") + c.bannerLine), std::string::npos);
+        EXPECT_EQ(folder.Names(), (std::set<std::string>{"in.wav", "in.wav.h"}));
+    }
+}
+
+TEST(SaveHexFile, NothingToOpenAsksForASelection) {
+    test::TempFolder folder;
+    const std::filesystem::path paths[] = {"", folder.path() / "missing.wav", folder.path()};
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.string());
+        test::RecordingProgress progress;
+        EXPECT_EQ(SaveOutcomeMessage(SaveHexFile(path, WaveHeader{}, progress)),
+                  "Please select the wave file first!\n");
+        EXPECT_EQ(progress.events(), "");
+    }
+    EXPECT_TRUE(folder.Names().empty());
+}
+
+TEST(SaveHexFile, ExportingTwiceReplacesTheOutput) {
+    test::TempFolder folder;
+    const auto input = folder.Write("a.wav", test::CanonicalWav("\x01"));
+    folder.Write("a.wav.h", std::string(5000, 'o'));  // longer than the new output
+    OpenAndSave(input);
+    folder.Write("a.wav", test::CanonicalWav("\x02"));
+    EXPECT_EQ(OpenAndSave(input).message, "Success to save data!\n");
+    const std::string text = test::ReadAll(folder.path() / "a.wav.h");
+    EXPECT_EQ(text.substr(text.size() - 8), "0x02, };");
+    EXPECT_EQ(text.size(), test::ExpectedBanner(test::CanonicalFieldLines(1)).size() + std::strlen(test::kArrayHead) + 8);
+}
+
+// An output that may not be replaced is reported before the progress display
+// appears, and whatever had that name is left exactly as it was.
+TEST(SaveHexFile, OutputThatMayNotBeReplaced) {
+    test::TempFolder folder;
+    const auto input = folder.Write("a.wav", test::CanonicalWav("\x01\x02"));
+
+    const auto readOnly = folder.Write("a.wav.h", "earlier output");
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    Export result = OpenAndSave(input);
+    EXPECT_EQ(result.message, "Fail to create txt file!\n");
+    EXPECT_EQ(result.progress, "");
+    EXPECT_EQ(test::ReadAll(readOnly), "earlier output");
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.wav", "a.wav.h"}));
+
+    std::filesystem::remove(readOnly);
+    std::filesystem::create_directory(folder.path() / "a.wav.h");
+    result = OpenAndSave(input);
+    EXPECT_EQ(result.message, "Fail to create txt file!\n");
+    EXPECT_EQ(result.progress, "");
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "a.wav.h"));
+}
+
+// Runs `body` in a child process that has given up root, so that folder
+// permissions apply; returns the child's exit status.
+int AsUnprivilegedUser(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+TEST(SaveHexFile, UnwritableFolder) {
+    test::TempFolder folder;
+    const auto input = folder.Write("a.wav", test::CanonicalWav("\x01\x02"));
+    std::filesystem::permissions(input, std::filesystem::perms::all);
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                                    std::filesystem::perms::group_exec |
+                                                    std::filesystem::perms::others_read |
+                                                    std::filesystem::perms::others_exec);
+    const int status = AsUnprivilegedUser([&] {
+        const Export result = OpenAndSave(input);
+        return result.message == "Fail to create txt file!\n" && result.progress.empty() ? 0 : 1;
+    });
+    ASSERT_NE(status, 100) << "could not give up root";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"a.wav"});
+}
+
+// A small filesystem of our own that fills up during the export.
+class FullFilesystem : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::mount("tmpfs", folder_.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+            GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
+                         << "): the full-disk case is not tested";
+        }
+        mounted_ = true;
+    }
+    void TearDown() override {
+        if (mounted_) ::umount(folder_.path().c_str());
+    }
+    test::TempFolder folder_;
+    bool mounted_ = false;
+};
+
+TEST_F(FullFilesystem, ReportsDiskFullAndKeepsTheEarlierOutput) {
+    const auto input = folder_.Write("a.wav", test::CanonicalWav(std::string(12000, '\x5a')));
+    folder_.Write("a.wav.h", "earlier output");
+    WaveHeader header{};
+    ASSERT_EQ(ReadWaveHeader(input, header), OpenOutcome::Opened);
+    test::RecordingProgress progress;
+    try {
+        SaveHexFile(input, header, progress);
+        FAIL() << "no error raised";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.cause(), FileErrorCause::DiskFull);
+        EXPECT_EQ(std::string(error.what()), "Disk full while accessing " + (folder_.path() / "a.wav.h").string() + ".");
+    }
+    EXPECT_EQ(progress.events(), "show 12000,hide");
+    EXPECT_EQ(test::ReadAll(folder_.path() / "a.wav.h"), "earlier output");
+    EXPECT_EQ(folder_.Names(), (std::set<std::string>{"a.wav", "a.wav.h"}));
+}
+
+}  // namespace
+}  // namespace quendrel
