@@ -1,0 +1,14 @@
+#pragma once
+
+#include "framework.h"
+
+class CQuendrelApp : public CWinApp {
+public:
+    CQuendrelApp();
+
+    BOOL InitInstance() override;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+extern CQuendrelApp theApp;
