@@ -62,9 +62,10 @@ void AppSession::OpenFile(const std::wstring& path) {
     UI_CHECK(WaitUntil([&] { return !IsWindowVisible(dialog); }), "the open dialog did not close");
 }
 
-void AppSession::OpenAndCancel() {
+void AppSession::OpenAndCancel(const std::function<void()>& whileOpen) {
     Click(Control(1000));
     HWND dialog = WaitForOpenDialog();
+    if (whileOpen) whileOpen();
     Click(GetDlgItem(dialog, IDCANCEL));
     UI_CHECK(WaitUntil([&] { return !IsWindowVisible(dialog); }), "the open dialog did not close");
 }

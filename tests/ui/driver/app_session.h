@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,8 +32,9 @@ public:
 
     // "Open Wave File": types `path` into the open dialog and confirms it.
     void OpenFile(const std::wstring& path);
-    // "Open Wave File", then Cancel in the open dialog.
-    void OpenAndCancel();
+    // "Open Wave File", then Cancel in the open dialog; `whileOpen` runs
+    // while the dialog shows.
+    void OpenAndCancel(const std::function<void()>& whileOpen = {});
     void ClickSave();
 
     // Waits for a message box owned by the main dialog, reads it, presses OK.

@@ -2,7 +2,7 @@
 // then "N passed, M failed, K skipped". Exit status 0 when none failed.
 //
 // quendrel-ui-driver --app Quendrel.exe --probe app_probe.dll --work FOLDER
-//                    [--full-disk FOLDER] [--only TEXT]
+//                    [--full-disk FOLDER] [--only TEXT] [--screenshots LINUX_FOLDER]
 
 #include <windows.h>
 
@@ -23,6 +23,7 @@ int wmain(int argc, wchar_t** argv) {
         if (option == L"--work") env.work = argv[i + 1];
         if (option == L"--full-disk") env.fullDisk = argv[i + 1];
         if (option == L"--only") only = argv[i + 1];
+        if (option == L"--screenshots") env.screenshots = ui::Narrow(argv[i + 1]);
     }
     if (env.app.empty() || env.probe.empty() || env.work.empty()) {
         std::fputs("usage: quendrel-ui-driver --app EXE --probe DLL --work FOLDER [--full-disk FOLDER]\n", stderr);

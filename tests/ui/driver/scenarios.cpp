@@ -12,6 +12,7 @@
 #include "app_session.h"
 #include "check.h"
 #include "expected_text.h"
+#include "screenshot.h"
 #include "wav_fixture.h"
 
 namespace ui {
@@ -73,6 +74,7 @@ void StartUp(const Environment& env) {
         },
         reinterpret_cast<LPARAM>(&picture));
     UI_CHECK(Visible(picture), "no banner picture");
+    Screenshot(env.screenshots, "main-dialog");
     RECT pictureRect{}, openRect{}, saveRect{};
     GetWindowRect(picture, &pictureRect);
     GetWindowRect(app.Control(kOpenButton), &openRect);
@@ -146,7 +148,7 @@ void CancelClearsSelection(const Environment& env) {
     AppSession app(env.app, env.probe);
     app.OpenFile(input.wstring());
     ExpectBox(app, L"Success to open file!\n");
-    app.OpenAndCancel();
+    app.OpenAndCancel([&] { Screenshot(env.screenshots, "open-dialog"); });
     UI_CHECK(app.NoMessageBoxWithin(700ms), "cancelling showed a message");
     app.ClickSave();
     ExpectBox(app, L"Please select the wave file first!\n");
@@ -199,6 +201,7 @@ void PanelDuringLongExport(const Environment& env) {
                                     IsWindowVisible(app.Control(kProgressBar)); },
                        30s),
              "the label and bar did not show during the export");
+    Screenshot(env.screenshots, "export-progress");
     ExpectBox(app, L"Success to save data!\n");
     ExpectPanelHidden(app);
 }
@@ -267,6 +270,7 @@ void AboutBox(const Environment& env) {
         versionShown = versionShown || TextOf(child) == L"Quendrel, Version 1.0";
     }
     UI_CHECK(versionShown, "the about box does not name the version");
+    Screenshot(env.screenshots, "about-box");
     Click(GetDlgItem(about, IDOK));
     UI_CHECK(WaitUntil([&] { return !IsWindowVisible(about) && IsWindowEnabled(app.main()); }),
              "the about box did not return to the main dialog");

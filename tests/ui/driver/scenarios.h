@@ -11,6 +11,7 @@ struct Environment {
     std::wstring probe;      // the probe DLL hooked into the app
     std::wstring work;       // a folder for fixtures and outputs
     std::wstring fullDisk;   // a folder on a nearly full filesystem; empty when there is none
+    std::string screenshots; // a Linux folder for screenshots; empty for none
 };
 
 struct Scenario {
