@@ -13,20 +13,24 @@ constexpr std::size_t kLineLength = kEntriesPerLine * kEntryLength + 2;
 // Whole progress steps per read keep the step count exact without a per-byte
 // counter; 52 steps is about 256 KiB in and 1.5 MiB out.
 constexpr std::size_t kReadSize = kBytesPerProgressStep * 52;
-constexpr std::size_t kTextCapacity = kReadSize / kEntriesPerLine * kLineLength + kLineLength;
+// Each entry is stored with one 8-byte write; the 2 bytes past it are
+// overwritten by the next entry or the line end, or lie in this slack.
+constexpr std::size_t kStoreLength = 8;
+constexpr std::size_t kTextCapacity = kReadSize / kEntriesPerLine * kLineLength + kLineLength + kStoreLength;
 
-using EntryTable = std::array<std::array<char, kEntryLength>, 256>;
+using EntryTable = std::array<std::array<char, kStoreLength>, 256>;
 
 constexpr EntryTable MakeEntryTable() {
     constexpr char kDigits[] = "0123456789abcdef";
     EntryTable table{};
     for (std::size_t value = 0; value < table.size(); ++value) {
-        table[value] = {'0', 'x', kDigits[value >> 4], kDigits[value & 15], ',', ' '};
+        table[value] = {'0', 'x', kDigits[value >> 4], kDigits[value & 15], ',', ' ', '\0', '\0'};
     }
     return table;
 }
 
-constexpr EntryTable kEntries = MakeEntryTable();
+// Aligned so that each entry is one aligned 8-byte load.
+alignas(64) constexpr EntryTable kEntries = MakeEntryTable();
 
 // Formats bytes into entries, carrying the position in the current line from
 // one block to the next.
@@ -37,8 +41,10 @@ public:
         const unsigned char* const end = bytes + count;
         while (column_ != 0 && bytes != end) out = Entry(*bytes++, out);
         while (static_cast<std::size_t>(end - bytes) >= kEntriesPerLine) {
+            // Unrolled, a full line is three instructions a byte.
+#pragma GCC unroll 20
             for (std::size_t i = 0; i < kEntriesPerLine; ++i) {
-                std::memcpy(out + i * kEntryLength, kEntries[bytes[i]].data(), kEntryLength);
+                std::memcpy(out + i * kEntryLength, kEntries[bytes[i]].data(), kStoreLength);
             }
             out += kEntriesPerLine * kEntryLength;
             *out++ = '\r';
@@ -51,7 +57,7 @@ public:
 
 private:
     char* Entry(unsigned char byte, char* out) {
-        std::memcpy(out, kEntries[byte].data(), kEntryLength);
+        std::memcpy(out, kEntries[byte].data(), kStoreLength);
         out += kEntryLength;
         if (++column_ == kEntriesPerLine) {
             column_ = 0;
@@ -66,9 +72,13 @@ private:
 
 }  // namespace
 
+std::uint64_t ArrayTextLength(std::uint32_t count) {
+    return std::uint64_t{count} * kEntryLength + count / kEntriesPerLine * 2 + 2;
+}
+
 std::uint64_t WriteArrayEntries(ByteSource& source, std::uint32_t count, ByteSink& sink, ProgressDisplay& progress) {
-    const auto bytes = std::make_unique<unsigned char[]>(kReadSize);
-    const auto text = std::make_unique<char[]>(kTextCapacity);
+    const auto bytes = std::make_unique_for_overwrite<unsigned char[]>(kReadSize);
+    const auto text = std::make_unique_for_overwrite<char[]>(kTextCapacity);
     EntryFormatter formatter;
     std::uint64_t written = 0;
     std::uint32_t sinceStep = 0;

@@ -15,4 +15,7 @@ namespace quendrel {
 // bounded whatever the count.
 std::uint64_t WriteArrayEntries(ByteSource& source, std::uint32_t count, ByteSink& sink, ProgressDisplay& progress);
 
+// The length of the text WriteArrayEntries writes for `count` bytes.
+std::uint64_t ArrayTextLength(std::uint32_t count);
+
 }  // namespace quendrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -24,6 +25,11 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     void Write(std::span<const char> bytes) override;
+
+    // Asks the file system to set aside `bytes` at once, which makes long
+    // exports markedly cheaper than growing the file write by write. Changes
+    // neither the size nor any outcome.
+    void Reserve(std::uint64_t bytes);
 
     // Closes the temporary file and moves it over the output name. Any failure
     // raises FileError(DiskFull) with the output's path.

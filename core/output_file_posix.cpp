@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -64,6 +65,17 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::filesystem::path& path
         if (errno != EEXIST) return nullptr;
     }
     return nullptr;
+}
+
+void OutputFile::Reserve(std::uint64_t bytes) {
+#ifdef FALLOC_FL_KEEP_SIZE
+    // Only a hint: the size stays as written, and a failure shows at a write.
+    if (bytes <= static_cast<std::uint64_t>(LLONG_MAX)) {
+        ::fallocate(handle_->fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes));
+    }
+#else
+    (void)bytes;
+#endif
 }
 
 void OutputFile::Write(std::span<const char> bytes) {

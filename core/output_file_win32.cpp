@@ -50,6 +50,13 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::filesystem::path& path
     return nullptr;
 }
 
+void OutputFile::Reserve(std::uint64_t bytes) {
+    // Only a hint: the size stays as written, and a failure shows at a write.
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(bytes);
+    SetFileInformationByHandle(handle_->get(), FileAllocationInfo, &allocation, sizeof allocation);
+}
+
 void OutputFile::Write(std::span<const char> bytes) {
     std::size_t written = 0;
     while (written < bytes.size()) {

@@ -48,6 +48,7 @@ SaveOutcome SaveHexFile(const std::filesystem::path& input, const WaveHeader& he
     if (!output) return {Kind::CreateFailed};
 
     const std::string banner = FormatBanner(header);
+    output->Reserve(banner.size() + kArrayHead.size() + ArrayTextLength(data->size));
     output->Write(banner);
     std::uint64_t saved = 0;
     {

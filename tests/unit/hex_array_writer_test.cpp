@@ -62,6 +62,7 @@ TEST(WriteArrayEntries, LinesOfTwentyAndTheClosingBrace) {
         const Written written = Write(c.input, c.count);
         EXPECT_EQ(written.text, c.expected);
         EXPECT_EQ(written.count, c.count);
+        EXPECT_EQ(ArrayTextLength(c.count), c.expected.size());
     }
 }
 

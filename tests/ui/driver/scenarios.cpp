@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -190,12 +192,16 @@ void NoDataChunk(const Environment& env) {
     UI_CHECK(!fs::exists(folder / "empty.wav.h"), "an output was written");
 }
 
+// Long enough to see the bar move, short enough for the suite.
+constexpr unsigned kLongExportMiB = 16;
+
 void PanelDuringLongExport(const Environment& env) {
     const fs::path folder = Folder(env, "long");
-    const fs::path input = WriteFile(folder / "music.wav", CanonicalWav(std::string(16u << 20, '\x5a')));
+    const fs::path input = WriteFile(folder / "music.wav", CanonicalWav(std::string(std::size_t{kLongExportMiB} << 20, '\x5a')));
     AppSession app(env.app, env.probe);
     app.OpenFile(input.wstring());
     ExpectBox(app, L"Success to open file!\n");
+    const auto start = std::chrono::steady_clock::now();
     app.ClickSave();
     UI_CHECK(WaitUntil([&] { return IsWindowVisible(app.Control(kProcessingLabel)) &&
                                     IsWindowVisible(app.Control(kProgressBar)); },
@@ -203,6 +209,8 @@ void PanelDuringLongExport(const Environment& env) {
              "the label and bar did not show during the export");
     Screenshot(env.screenshots, "export-progress");
     ExpectBox(app, L"Success to save data!\n");
+    std::printf("     the export of %u MiB took %.2f s\n", kLongExportMiB,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     ExpectPanelHidden(app);
 }
 
