@@ -10,6 +10,7 @@ namespace quendrel::cli {
 namespace {
 
 void Print(std::string_view text, std::FILE* stream) {
+    if (text.empty()) return;  // an empty view may hold no pointer at all
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
 }

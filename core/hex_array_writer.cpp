@@ -10,13 +10,17 @@ namespace {
 constexpr std::size_t kEntryLength = 6;  // "0x%02x, "
 constexpr std::size_t kEntriesPerLine = 20;
 constexpr std::size_t kLineLength = kEntriesPerLine * kEntryLength + 2;
-// Whole progress steps per read keep the step count exact without a per-byte
-// counter; 52 steps is about 256 KiB in and 1.5 MiB out.
+// The largest block: about 256 KiB in and 1.5 MiB out, which measured
+// fastest; the first block is 4 KiB.
 constexpr std::size_t kReadSize = kBytesPerProgressStep * 52;
+constexpr std::size_t kFirstBlockSize = 4096;
 // Each entry is stored with one 8-byte write; the 2 bytes past it are
 // overwritten by the next entry or the line end, or lie in this slack.
 constexpr std::size_t kStoreLength = 8;
-constexpr std::size_t kTextCapacity = kReadSize / kEntriesPerLine * kLineLength + kLineLength + kStoreLength;
+// The text of a block of `bytes` input bytes, at the most.
+constexpr std::size_t TextCapacity(std::size_t bytes) {
+    return bytes / kEntriesPerLine * kLineLength + kLineLength + kStoreLength;
+}
 
 using EntryTable = std::array<std::array<char, kStoreLength>, 256>;
 
@@ -77,13 +81,21 @@ std::uint64_t ArrayTextLength(std::uint32_t count) {
 }
 
 std::uint64_t WriteArrayEntries(ByteSource& source, std::uint32_t count, ByteSink& sink, ProgressDisplay& progress) {
-    const auto bytes = std::make_unique_for_overwrite<unsigned char[]>(kReadSize);
-    const auto text = std::make_unique_for_overwrite<char[]>(kTextCapacity);
+    // Blocks start small and double while the input keeps filling them: a
+    // short sound, or a size field that promises more than the file holds,
+    // costs no large buffers.
+    std::size_t blockSize = std::min<std::size_t>(kFirstBlockSize, count);
+    std::unique_ptr<unsigned char[]> bytes;
+    std::unique_ptr<char[]> text;
     EntryFormatter formatter;
     std::uint64_t written = 0;
     std::uint32_t sinceStep = 0;
     while (written < count) {
-        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kReadSize, count - written));
+        if (!bytes) {
+            bytes = std::make_unique_for_overwrite<unsigned char[]>(blockSize);
+            text = std::make_unique_for_overwrite<char[]>(TextCapacity(blockSize));
+        }
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(blockSize, count - written));
         const std::size_t delivered = source.Read({bytes.get(), wanted});
         char* const end = formatter.Format(bytes.get(), delivered, text.get());
         sink.Write({text.get(), static_cast<std::size_t>(end - text.get())});
@@ -91,6 +103,10 @@ std::uint64_t WriteArrayEntries(ByteSource& source, std::uint32_t count, ByteSin
         sinceStep += static_cast<std::uint32_t>(delivered);
         for (; sinceStep >= kBytesPerProgressStep; sinceStep -= kBytesPerProgressStep) progress.Step();
         if (delivered < wanted) break;
+        if (blockSize < kReadSize) {
+            blockSize = std::min(blockSize * 2, kReadSize);
+            bytes.reset();
+        }
     }
     sink.Write(std::span<const char>("};", 2));
     return written;

@@ -11,8 +11,12 @@ OpenOutcome ReadWaveHeader(const std::filesystem::path& path, WaveHeader& header
     if (path.empty()) return OpenOutcome::NothingSelected;
     const auto file = InputFile::Open(path);
     if (!file) return OpenOutcome::OpenFailed;
+    return ReadWaveHeader(*file, header);
+}
+
+OpenOutcome ReadWaveHeader(ByteSource& source, WaveHeader& header) {
     std::array<unsigned char, kWaveHeaderSize> bytes{};
-    const std::size_t delivered = file->Read(bytes);
+    const std::size_t delivered = source.Read(bytes);
     header = DecodeWaveHeader(bytes);
     return delivered == kWaveHeaderSize && IsWave(header) ? OpenOutcome::Opened : OpenOutcome::NotWave;
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "byte_source.h"
 #include "wave_header.h"
 
 namespace quendrel {
@@ -20,6 +21,9 @@ enum class OpenOutcome {
 // `header` is left as it was. A read error raises FileError and leaves
 // `header` as it was.
 OpenOutcome ReadWaveHeader(const std::filesystem::path& path, WaveHeader& header);
+
+// The same from an opened source: Opened or NotWave.
+OpenOutcome ReadWaveHeader(ByteSource& source, WaveHeader& header);
 
 // The message the user is shown; empty for NothingSelected.
 std::string_view OpenOutcomeMessage(OpenOutcome outcome);

@@ -7,7 +7,7 @@
 #include "hex_array_writer.h"
 #include "input_file.h"
 #include "messages.h"
-#include "output_file.h"
+#include "file_target.h"
 
 namespace quendrel {
 namespace {
@@ -39,23 +39,27 @@ std::filesystem::path OutputPathFor(const std::filesystem::path& input) {
 }
 
 SaveOutcome SaveHexFile(const std::filesystem::path& input, const WaveHeader& header, ProgressDisplay& progress) {
-    using Kind = SaveOutcome::Kind;
     const auto source = InputFile::Open(input);
-    if (!source) return {Kind::NothingSelected};
-    const auto data = LocateSampleData(*source);
+    if (!source) return {SaveOutcome::Kind::NothingSelected};
+    FileTarget output(OutputPathFor(input));
+    return SaveHexFile(*source, output, header, progress);
+}
+
+SaveOutcome SaveHexFile(ByteSource& input, OutputTarget& output, const WaveHeader& header, ProgressDisplay& progress) {
+    using Kind = SaveOutcome::Kind;
+    const auto data = LocateSampleData(input);
     if (!data) return {Kind::NoDataChunk};
-    const auto output = OutputFile::Create(OutputPathFor(input));
-    if (!output) return {Kind::CreateFailed};
+    if (!output.Create()) return {Kind::CreateFailed};
 
     const std::string banner = FormatBanner(header);
-    output->Reserve(banner.size() + kArrayHead.size() + ArrayTextLength(data->size));
-    output->Write(banner);
+    output.Reserve(banner.size() + kArrayHead.size() + ArrayTextLength(data->size));
+    output.sink().Write(banner);
     std::uint64_t saved = 0;
     {
         ShownProgress shown(progress, data->size);
-        output->Write(kArrayHead);
-        saved = WriteArrayEntries(*source, data->size, *output, progress);
-        output->Commit();
+        output.sink().Write(kArrayHead);
+        saved = WriteArrayEntries(input, data->size, output.sink(), progress);
+        output.Commit();
     }
     return {saved == data->size ? Kind::Saved : Kind::DataEndsEarly, saved, data->size};
 }

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "byte_source.h"
+#include "output_target.h"
 #include "progress_display.h"
 #include "wave_header.h"
 
@@ -22,6 +24,10 @@ struct SaveOutcome {
 // a failed read (with the input's path) or a failed write, close or replace
 // (DiskFull, with the output's path); `progress` is hidden before it unwinds.
 SaveOutcome SaveHexFile(const std::filesystem::path& input, const WaveHeader& header, ProgressDisplay& progress);
+
+// The same from an opened input into any target: what SaveHexFile does once
+// the input is open. Never yields NothingSelected.
+SaveOutcome SaveHexFile(ByteSource& input, OutputTarget& output, const WaveHeader& header, ProgressDisplay& progress);
 
 std::filesystem::path OutputPathFor(const std::filesystem::path& input);
 
