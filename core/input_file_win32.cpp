@@ -2,6 +2,7 @@
 
 #include "input_file.h"
 #include "win32_error.h"
+#include "win32_path.h"
 
 namespace quendrel {
 
@@ -18,7 +19,7 @@ std::unique_ptr<InputFile> InputFile::Open(const std::filesystem::path& path) {
     if (path.empty()) return nullptr;
     // No sharing: a file another program holds open cannot be opened. Without
     // FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened either.
-    auto handle = std::make_unique<Handle>(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+    auto handle = std::make_unique<Handle>(CreateFileW(Win32Path(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!handle->valid()) return nullptr;
     return std::unique_ptr<InputFile>(new InputFile(path, std::move(handle)));

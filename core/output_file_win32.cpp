@@ -3,6 +3,7 @@
 
 #include "output_file.h"
 #include "win32_error.h"
+#include "win32_path.h"
 
 namespace quendrel {
 namespace {
@@ -10,11 +11,11 @@ namespace {
 // An existing output may be replaced only when we could open it for writing
 // ourselves: not read-only, not a folder, not held open by another program.
 bool MayReplace(const std::filesystem::path& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = GetFileAttributesW(Win32Path(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND;
     if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return false;
     ScopedFileHandle probe(
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        CreateFileW(Win32Path(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return probe.valid();
 }
 
@@ -30,7 +31,7 @@ OutputFile::OutputFile(std::filesystem::path path, std::filesystem::path tempora
 OutputFile::~OutputFile() {
     if (committed_) return;
     handle_.reset();
-    DeleteFileW(temporary_.c_str());
+    DeleteFileW(Win32Path(temporary_).c_str());
 }
 
 std::unique_ptr<OutputFile> OutputFile::Create(const std::filesystem::path& path) {
@@ -40,7 +41,7 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::filesystem::path& path
         const std::wstring name = L"~quendrel-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                   std::to_wstring(attempt) + L".tmp";
         std::filesystem::path temporary = folder / name;
-        auto handle = std::make_unique<Handle>(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        auto handle = std::make_unique<Handle>(CreateFileW(Win32Path(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                                            FILE_ATTRIBUTE_NORMAL, nullptr));
         if (handle->valid()) {
             return std::unique_ptr<OutputFile>(new OutputFile(path, std::move(temporary), std::move(handle)));
@@ -71,7 +72,7 @@ void OutputFile::Write(std::span<const char> bytes) {
 
 void OutputFile::Commit() {
     if (!handle_->Close()) throw FileError(FileErrorCause::DiskFull, path_);
-    if (!MoveFileExW(temporary_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (!MoveFileExW(Win32Path(temporary_).c_str(), Win32Path(path_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
         throw FileError(FileErrorCause::DiskFull, path_);
     }
     committed_ = true;

@@ -69,6 +69,25 @@ class CliTest(unittest.TestCase):
         self.assertEqual(values, b"\x01\x02\x03")
         self.assertFalse(os.path.exists(self.path("b.txt.h")))
 
+    def test_hostile_names(self):
+        # Spaces and letters outside ASCII; a 259-character path whose output
+        # name is longer still.
+        os.makedirs(self.path("mit Leerzeichen"))
+        long_folder = self.folder.name
+        while len(long_folder) < 200:
+            long_folder = os.path.join(long_folder, "abcdefghijklmnopqrstuvwxyz")
+        os.makedirs(long_folder)
+        long_name = os.path.join(long_folder, "n" * (259 - len(long_folder) - 1 - 4) + ".wav")
+        self.assertEqual(len(long_name), 259)
+        for path in (self.path("mit Leerzeichen/Gru\u00df \u97f3.wav"), long_name):
+            with self.subTest(path=path):
+                with open(path, "wb") as f:
+                    f.write(canonical_wav(b"\x00\x7f\x80"))
+                result = self.run_cli(path)
+                self.assertEqual(result.stdout, b"Success to open file!\nSuccess to save data!\n")
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(read_header_file(read(path + ".h"))[1], b"\x00\x7f\x80")
+
     def test_usage(self):
         for arguments in ([], ["--"], ["--frobnicate", "a.wav"], ["-v"]):
             with self.subTest(arguments=arguments):

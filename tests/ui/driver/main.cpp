@@ -1,7 +1,7 @@
 // Drives Quendrel.exe through its scenarios and prints one line per scenario,
 // then "N passed, M failed, K skipped". Exit status 0 when none failed.
 //
-// quendrel-ui-driver --app Quendrel.exe --probe app_probe.dll --work FOLDER
+// quendrel-ui-driver --app Quendrel.exe --cli quendrel-cli.exe --probe app_probe.dll --work FOLDER
 //                    [--full-disk FOLDER] [--only TEXT] [--screenshots LINUX_FOLDER]
 
 #include <windows.h>
@@ -19,14 +19,15 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::wstring option = argv[i];
         if (option == L"--app") env.app = argv[i + 1];
+        if (option == L"--cli") env.cli = argv[i + 1];
         if (option == L"--probe") env.probe = argv[i + 1];
         if (option == L"--work") env.work = argv[i + 1];
         if (option == L"--full-disk") env.fullDisk = argv[i + 1];
         if (option == L"--only") only = argv[i + 1];
         if (option == L"--screenshots") env.screenshots = ui::Narrow(argv[i + 1]);
     }
-    if (env.app.empty() || env.probe.empty() || env.work.empty()) {
-        std::fputs("usage: quendrel-ui-driver --app EXE --probe DLL --work FOLDER [--full-disk FOLDER]\n", stderr);
+    if (env.app.empty() || env.cli.empty() || env.probe.empty() || env.work.empty()) {
+        std::fputs("usage: quendrel-ui-driver --app EXE --cli EXE --probe DLL --work FOLDER [--full-disk FOLDER]\n", stderr);
         return 2;
     }
     int passed = 0, failed = 0, skipped = 0;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "app_session.h"
 #include "check.h"
@@ -229,6 +230,114 @@ void ReadOnlyOutputKept(const Environment& env) {
     SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// Another program holds the earlier output open without sharing, or a folder
+// has the output's name: neither may be replaced.
+void OutputThatMayNotBeReplaced(const Environment& env) {
+    const fs::path folder = Folder(env, "heldopen");
+    const fs::path input = WriteFile(folder / "beep.wav", CanonicalWav(kSamples23));
+    const fs::path output = WriteFile(folder / "beep.wav.h", "earlier output");
+    AppSession app(env.app, env.probe);
+    app.OpenFile(input.wstring());
+    ExpectBox(app, L"Success to open file!\n");
+    {
+        HANDLE held = CreateFileW(output.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        UI_CHECK(held != INVALID_HANDLE_VALUE, "could not hold the output open");
+        app.ClickSave();
+        const MessageBoxSeen box = app.NextMessageBox();
+        CloseHandle(held);
+        UI_CHECK(box.text == L"Fail to create txt file!\n", "message \"" + Narrow(box.text) + "\"");
+    }
+    UI_CHECK(ReadFile(output) == "earlier output", "the held output changed");
+    fs::remove(output);
+    fs::create_directory(output);
+    app.ClickSave();
+    ExpectBox(app, L"Fail to create txt file!\n");
+    UI_CHECK(fs::is_directory(output), "the folder of the output's name is gone");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++entries;
+    UI_CHECK(entries == 2, "a temporary file was left behind");
+}
+
+// Runs quendrel-cli.exe on `file`; returns its exit status.
+DWORD RunCli(const Environment& env, const fs::path& file) {
+    std::wstring line = L"\"" + env.cli + L"\" \"" + file.wstring() + L"\"";
+    std::vector<wchar_t> buffer(line.begin(), line.end());
+    buffer.push_back(L'\0');
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    UI_CHECK(CreateProcessW(env.cli.c_str(), buffer.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                            nullptr, &startup, &process),
+             "could not start quendrel-cli");
+    WaitForSingleObject(process.hProcess, 60000);
+    DWORD status = 99;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return status;
+}
+
+// Names with spaces and letters outside ASCII, and a full path of 259
+// characters whose output name passes the 260-character limit: the dialog
+// and the CLI both open and export them.
+void HostileNames(const Environment& env) {
+    const fs::path folder = Folder(env, "hostile");
+    const fs::path spaced = folder / L"mit Leerzeichen";
+    fs::create_directories(spaced);
+    const fs::path unicode = WriteFile(spaced / L"Gru\u00df \u97f3.wav", CanonicalWav(kSamples23));
+    fs::path longFolder = folder;
+    while (longFolder.wstring().size() < 200) longFolder /= L"abcdefghijklmnopqrstuvwxyz";
+    fs::create_directories(longFolder);
+    const std::size_t nameLength = 259 - longFolder.wstring().size() - 1;
+    const fs::path longName = WriteFile(longFolder / (std::wstring(nameLength - 4, L'n') + L".wav"),
+                                        CanonicalWav(kSamples23));
+    UI_CHECK(longName.wstring().size() == 259, "the long path is not 259 characters");
+
+    for (const fs::path& input : {unicode, longName}) {
+        AppSession app(env.app, env.probe);
+        app.OpenFile(input.wstring());
+        ExpectBox(app, L"Success to open file!\n");
+        app.ClickSave();
+        ExpectBox(app, L"Success to save data!\n");
+        fs::path output = input;
+        output += L".h";
+        const std::string text = ReadFile(output);
+        UI_CHECK(text.size() > 20 && text.substr(text.size() - 20) == "0x00, 0x7f, 0x80, };",
+                 "wrong output for " + Narrow(input.filename().wstring()));
+        fs::remove(output);
+        UI_CHECK(RunCli(env, input) == 0, "quendrel-cli failed on " + Narrow(input.filename().wstring()));
+        UI_CHECK(ReadFile(output) == text, "quendrel-cli wrote another text than the dialog");
+    }
+}
+
+// The open dialog returns files only: a typed folder opens that folder, and
+// an empty name does nothing; both leave the dialog open.
+void FolderOrNothingTyped(const Environment& env) {
+    const fs::path folder = Folder(env, "typed");
+    fs::create_directories(folder / "inner");
+    AppSession app(env.app, env.probe);
+    Click(app.Control(kOpenButton));
+    DWORD process = 0;
+    GetWindowThreadProcessId(app.main(), &process);
+    HWND dialog = WaitForWindow([&] {
+        return FindTopLevel(process, L"#32770", [](HWND w) { return TextOf(w) == L"Open"; });
+    });
+    UI_CHECK(dialog, "the open dialog did not appear");
+    HWND name = WaitForWindow([&] { return VisibleChild(dialog, 0x480); });
+    UI_CHECK(name, "no file name field");
+    for (const std::wstring& typed : {(folder / "inner").wstring(), std::wstring()}) {
+        Send(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+        Click(GetDlgItem(dialog, IDOK));
+        UI_CHECK(!WaitUntil([&] { return !IsWindowVisible(dialog); }, 700ms),
+                 "the open dialog closed on \"" + Narrow(typed) + "\"");
+    }
+    Click(GetDlgItem(dialog, IDCANCEL));
+    UI_CHECK(WaitUntil([&] { return !IsWindowVisible(dialog); }), "the open dialog did not close");
+    UI_CHECK(app.NoMessageBoxWithin(500ms), "a message appeared");
+    app.ClickSave();
+    ExpectBox(app, L"Please select the wave file first!\n");
+}
+
 void DiskFullReport(const Environment& env) {
     const fs::path folder = fs::path(env.fullDisk);
     const fs::path input = WriteFile(folder / "a.wav", CanonicalWav(std::string(20000, '\x33')));
@@ -304,6 +413,9 @@ std::vector<Scenario> AllScenarios() {
         {"no data chunk: reported, no output, no panel", NoDataChunk, always},
         {"label and bar show during a long export", PanelDuringLongExport, always},
         {"a read-only earlier output is kept", ReadOnlyOutputKept, always},
+        {"an output held open or shadowed by a folder is kept", OutputThatMayNotBeReplaced, always},
+        {"names with spaces, non-ASCII letters and 259 characters", HostileNames, always},
+        {"a typed folder or empty name keeps the open dialog open", FolderOrNothingTyped, always},
         {"disk full: stop report, panel hidden, earlier output kept", DiskFullReport,
          [](const Environment& env) {
              return env.fullDisk.empty() ? std::string("no small filesystem could be mounted here") : std::string();

@@ -8,6 +8,7 @@ namespace ui {
 
 struct Environment {
     std::wstring app;        // Quendrel.exe
+    std::wstring cli;        // quendrel-cli.exe
     std::wstring probe;      // the probe DLL hooked into the app
     std::wstring work;       // a folder for fixtures and outputs
     std::wstring fullDisk;   // a folder on a nearly full filesystem; empty when there is none
