@@ -4,10 +4,10 @@
 
 #include "banner.h"
 #include "data_locator.h"
+#include "file_target.h"
 #include "hex_array_writer.h"
 #include "input_file.h"
 #include "messages.h"
-#include "file_target.h"
 
 namespace quendrel {
 namespace {

@@ -54,6 +54,18 @@ void ExpectBox(AppSession& app, const std::wstring& text) {
     UI_CHECK(box.icon == L"none", "the message box shows an icon: " + Narrow(box.icon));
 }
 
+// "Open Wave File" on a file that opens as a wave file.
+void OpenWave(AppSession& app, const fs::path& input) {
+    app.OpenFile(input.wstring());
+    ExpectBox(app, L"Success to open file!\n");
+}
+
+std::size_t EntriesIn(const fs::path& folder) {
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++entries;
+    return entries;
+}
+
 void ExpectPanelHidden(AppSession& app) {
     UI_CHECK(!IsWindowVisible(app.Control(kProcessingLabel)), "the label is visible");
     UI_CHECK(!IsWindowVisible(app.Control(kProgressBar)), "the progress bar is visible");
@@ -113,8 +125,7 @@ void CanonicalExport(const Environment& env) {
     const fs::path folder = Folder(env, "canonical");
     const fs::path input = WriteFile(folder / "beep.wav", CanonicalWav(kSamples23));
     AppSession app(env.app, env.probe);
-    app.OpenFile(input.wstring());
-    ExpectBox(app, L"Success to open file!\n");
+    OpenWave(app, input);
     app.ClickSave();
     ExpectBox(app, L"Success to save data!\n");
     ExpectPanelHidden(app);
@@ -129,8 +140,7 @@ void ExportTwice(const Environment& env) {
     const fs::path folder = Folder(env, "twice");
     const fs::path input = WriteFile(folder / "loop.wav", CanonicalWav(std::string(12345, '\x11')));
     AppSession app(env.app, env.probe);
-    app.OpenFile(input.wstring());
-    ExpectBox(app, L"Success to open file!\n");
+    OpenWave(app, input);
     app.ClickSave();
     ExpectBox(app, L"Success to save data!\n");
     UI_CHECK(ProgressPosition(app) == 2, "two steps for 12345 bytes");
@@ -149,8 +159,7 @@ void CancelClearsSelection(const Environment& env) {
     const fs::path folder = Folder(env, "cancel");
     const fs::path input = WriteFile(folder / "beep.wav", CanonicalWav(kSamples23));
     AppSession app(env.app, env.probe);
-    app.OpenFile(input.wstring());
-    ExpectBox(app, L"Success to open file!\n");
+    OpenWave(app, input);
     app.OpenAndCancel([&] { Screenshot(env.screenshots, "open-dialog"); });
     UI_CHECK(app.NoMessageBoxWithin(700ms), "cancelling showed a message");
     app.ClickSave();
@@ -185,8 +194,7 @@ void NoDataChunk(const Environment& env) {
     const fs::path folder = Folder(env, "nodata");
     const fs::path input = WriteFile(folder / "empty.wav", Riff(Chunk("fmt ", PcmFormatBody()) + Chunk("junk", std::string(90, '\x01'))));
     AppSession app(env.app, env.probe);
-    app.OpenFile(input.wstring());
-    ExpectBox(app, L"Success to open file!\n");
+    OpenWave(app, input);
     app.ClickSave();
     ExpectBox(app, L"Fail to find data chunk!\n");
     ExpectPanelHidden(app);
@@ -200,8 +208,7 @@ void PanelDuringLongExport(const Environment& env) {
     const fs::path folder = Folder(env, "long");
     const fs::path input = WriteFile(folder / "music.wav", CanonicalWav(std::string(std::size_t{kLongExportMiB} << 20, '\x5a')));
     AppSession app(env.app, env.probe);
-    app.OpenFile(input.wstring());
-    ExpectBox(app, L"Success to open file!\n");
+    OpenWave(app, input);
     const auto start = std::chrono::steady_clock::now();
     app.ClickSave();
     UI_CHECK(WaitUntil([&] { return IsWindowVisible(app.Control(kProcessingLabel)) &&
@@ -221,8 +228,7 @@ void ReadOnlyOutputKept(const Environment& env) {
     const fs::path output = WriteFile(folder / "beep.wav.h", "earlier output");
     SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_READONLY);
     AppSession app(env.app, env.probe);
-    app.OpenFile(input.wstring());
-    ExpectBox(app, L"Success to open file!\n");
+    OpenWave(app, input);
     app.ClickSave();
     ExpectBox(app, L"Fail to create txt file!\n");
     ExpectPanelHidden(app);
@@ -237,8 +243,7 @@ void OutputThatMayNotBeReplaced(const Environment& env) {
     const fs::path input = WriteFile(folder / "beep.wav", CanonicalWav(kSamples23));
     const fs::path output = WriteFile(folder / "beep.wav.h", "earlier output");
     AppSession app(env.app, env.probe);
-    app.OpenFile(input.wstring());
-    ExpectBox(app, L"Success to open file!\n");
+    OpenWave(app, input);
     {
         HANDLE held = CreateFileW(output.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         UI_CHECK(held != INVALID_HANDLE_VALUE, "could not hold the output open");
@@ -253,9 +258,7 @@ void OutputThatMayNotBeReplaced(const Environment& env) {
     app.ClickSave();
     ExpectBox(app, L"Fail to create txt file!\n");
     UI_CHECK(fs::is_directory(output), "the folder of the output's name is gone");
-    std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++entries;
-    UI_CHECK(entries == 2, "a temporary file was left behind");
+    UI_CHECK(EntriesIn(folder) == 2, "a temporary file was left behind");
 }
 
 // Runs quendrel-cli.exe on `file`; returns its exit status.
@@ -295,8 +298,7 @@ void HostileNames(const Environment& env) {
 
     for (const fs::path& input : {unicode, longName}) {
         AppSession app(env.app, env.probe);
-        app.OpenFile(input.wstring());
-        ExpectBox(app, L"Success to open file!\n");
+        OpenWave(app, input);
         app.ClickSave();
         ExpectBox(app, L"Success to save data!\n");
         fs::path output = input;
@@ -343,8 +345,7 @@ void DiskFullReport(const Environment& env) {
     const fs::path input = WriteFile(folder / "a.wav", CanonicalWav(std::string(20000, '\x33')));
     const fs::path output = WriteFile(folder / "a.wav.h", "earlier output");
     AppSession app(env.app, env.probe);
-    app.OpenFile(input.wstring());
-    ExpectBox(app, L"Success to open file!\n");
+    OpenWave(app, input);
     app.ClickSave();
     const MessageBoxSeen box = app.NextMessageBox();
     UI_CHECK(box.text == L"Disk full while accessing " + output.wstring() + L".", "report \"" + Narrow(box.text) + "\"");
@@ -353,9 +354,7 @@ void DiskFullReport(const Environment& env) {
     UI_CHECK(app.NoMessageBoxWithin(500ms), "a message followed the report");
     ExpectPanelHidden(app);
     UI_CHECK(ReadFile(output) == "earlier output", "the earlier output changed");
-    std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++entries;
-    UI_CHECK(entries == 2, "a temporary file was left behind");
+    UI_CHECK(EntriesIn(folder) == 2, "a temporary file was left behind");
     // The dialog goes on: the same file exports again with the same report.
     app.ClickSave();
     UI_CHECK(app.NextMessageBox().icon == L"stop", "no stop report the second time");
@@ -365,8 +364,7 @@ void AboutBox(const Environment& env) {
     const fs::path folder = Folder(env, "about");
     const fs::path input = WriteFile(folder / "beep.wav", CanonicalWav(kSamples23));
     AppSession app(env.app, env.probe);
-    app.OpenFile(input.wstring());
-    ExpectBox(app, L"Success to open file!\n");
+    OpenWave(app, input);
 
     const std::wstring menu = app.probe().SystemMenu(app.main());
     UI_CHECK(menu.find(L"-\t0\n&About Quendrel...\t16\n") != std::wstring::npos,
