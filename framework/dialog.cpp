@@ -61,6 +61,13 @@ void CDialog::CenterOnOwner() {
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+HWND CDialog::FocusedPushButton() const {
+    const HWND focus = ::GetFocus();
+    if (!focus || ::GetParent(focus) != m_hWnd) return nullptr;
+    const LRESULT code = ::SendMessageW(focus, WM_GETDLGCODE, 0, 0);
+    return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) ? focus : nullptr;
+}
+
 INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         auto* dialog = reinterpret_cast<CDialog*>(lParam);
@@ -90,6 +97,13 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         const UINT code = HIWORD(wParam);
         const UINT id = LOWORD(wParam);
         if (OnCmdMsg(code, id)) return TRUE;
+        // Enter arrives as IDOK. Where no OK button sent it, it presses the
+        // focused push button, as the dialog manager's default button would.
+        if (code == BN_CLICKED && id == IDOK && !::GetDlgItem(m_hWnd, IDOK)) {
+            if (const HWND button = FocusedPushButton()) {
+                if (OnCmdMsg(BN_CLICKED, static_cast<UINT>(::GetDlgCtrlID(button)))) return TRUE;
+            }
+        }
         if (code == BN_CLICKED && id == IDOK) {
             OnOK();
             return TRUE;

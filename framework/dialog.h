@@ -35,6 +35,7 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void CenterOnOwner();
+    HWND FocusedPushButton() const;
 
     UINT templateId_;
     CWnd* parent_;

@@ -71,6 +71,13 @@ void ExpectPanelHidden(AppSession& app) {
     UI_CHECK(!IsWindowVisible(app.Control(kProgressBar)), "the progress bar is visible");
 }
 
+HWND FocusOf(AppSession& app) {
+    GUITHREADINFO focus{};
+    focus.cbSize = sizeof focus;
+    GetGUIThreadInfo(app.threadId(), &focus);
+    return focus.hwndFocus;
+}
+
 LRESULT ProgressPosition(AppSession& app) { return Send(app.Control(kProgressBar), PBM_GETPOS); }
 
 const std::string kSamples23 = Counting(20) + std::string("\x00\x7f\x80", 3);
@@ -99,12 +106,49 @@ void StartUp(const Environment& env) {
     UI_CHECK(Send(app.Control(kSaveButton), WM_GETDLGCODE) & DLGC_UNDEFPUSHBUTTON, "Save is not a push button");
 
     // Escape on the focused button ends the dialog and the program.
-    GUITHREADINFO focus{};
-    focus.cbSize = sizeof focus;
-    GetGUIThreadInfo(app.threadId(), &focus);
-    UI_CHECK(focus.hwndFocus == app.Control(kOpenButton), "the focus is not on Open Wave File");
-    PostMessageW(focus.hwndFocus, WM_KEYDOWN, VK_ESCAPE, 0);
+    UI_CHECK(FocusOf(app) == app.Control(kOpenButton), "the focus is not on Open Wave File");
+    PostMessageW(app.Control(kOpenButton), WM_KEYDOWN, VK_ESCAPE, 0);
     UI_CHECK(app.WaitForExit(), "Escape did not end the program");
+}
+
+// Enter presses the focused button, as a click would.
+void EnterPressesTheFocusedButton(const Environment& env) {
+    AppSession app(env.app, env.probe);
+    UI_CHECK(FocusOf(app) == app.Control(kOpenButton), "the focus is not on Open Wave File");
+    PostMessageW(app.Control(kOpenButton), WM_KEYDOWN, VK_RETURN, 0);
+    app.OpenAndCancel();
+    UI_CHECK(app.NoMessageBoxWithin(500ms), "cancelling showed a message");
+}
+
+// The dialog has no layout data: a larger frame moves no control.
+void ResizingMovesNothing(const Environment& env) {
+    AppSession app(env.app, env.probe);
+    const int ids[] = {kOpenButton, kSaveButton, kProcessingLabel, kProgressBar};
+    const auto positions = [&] {
+        std::vector<RECT> rects;
+        for (const int id : ids) {
+            RECT rect{};
+            GetWindowRect(app.Control(id), &rect);
+            MapWindowPoints(nullptr, app.main(), reinterpret_cast<POINT*>(&rect), 2);
+            rects.push_back(rect);
+        }
+        return rects;
+    };
+    const std::vector<RECT> before = positions();
+    RECT frame{};
+    GetWindowRect(app.main(), &frame);
+    SetWindowPos(app.main(), nullptr, 0, 0, frame.right - frame.left + 200, frame.bottom - frame.top + 150,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    UI_CHECK(WaitUntil([&] {
+                 RECT now{};
+                 GetWindowRect(app.main(), &now);
+                 return now.right - now.left == frame.right - frame.left + 200;
+             }),
+             "the dialog did not resize");
+    const std::vector<RECT> after = positions();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        UI_CHECK(EqualRect(&before[i], &after[i]), "control " + std::to_string(ids[i]) + " moved or changed size");
+    }
 }
 
 void CloseBoxEnds(const Environment& env) {
@@ -402,6 +446,8 @@ std::vector<Scenario> AllScenarios() {
     return {
         {"start-up shows the banner and two buttons; Escape ends", StartUp, always},
         {"the close box ends the program", CloseBoxEnds, always},
+        {"Enter presses the focused button", EnterPressesTheFocusedButton, always},
+        {"resizing the frame moves no control", ResizingMovesNothing, always},
         {"arguments are ignored", ArgumentsIgnored, always},
         {"a canonical file is exported byte for byte", CanonicalExport, always},
         {"exporting twice replaces the output; the bar continues", ExportTwice, always},
