@@ -1,40 +1,26 @@
 #include "hex_array_writer.h"
 
-#include <array>
 #include <cstring>
 #include <memory>
+
+#include "hex_entry_table.h"
+#include "hex_lines.h"
 
 namespace quendrel {
 namespace {
 
-constexpr std::size_t kEntryLength = 6;  // "0x%02x, "
+constexpr std::size_t kEntryLength = kHexEntryLength;
 constexpr std::size_t kEntriesPerLine = 20;
 constexpr std::size_t kLineLength = kEntriesPerLine * kEntryLength + 2;
 // The largest block: about 256 KiB in and 1.5 MiB out, which measured
 // fastest; the first block is 4 KiB.
 constexpr std::size_t kReadSize = kBytesPerProgressStep * 52;
 constexpr std::size_t kFirstBlockSize = 4096;
-// Each entry is stored with one 8-byte write; the 2 bytes past it are
-// overwritten by the next entry or the line end, or lie in this slack.
-constexpr std::size_t kStoreLength = 8;
-// The text of a block of `bytes` input bytes, at the most.
+// The text of a block of `bytes` input bytes, at the most, with room for the
+// last 8-byte store.
 constexpr std::size_t TextCapacity(std::size_t bytes) {
-    return bytes / kEntriesPerLine * kLineLength + kLineLength + kStoreLength;
+    return bytes / kEntriesPerLine * kLineLength + kLineLength + kHexEntryStore;
 }
-
-using EntryTable = std::array<std::array<char, kStoreLength>, 256>;
-
-constexpr EntryTable MakeEntryTable() {
-    constexpr char kDigits[] = "0123456789abcdef";
-    EntryTable table{};
-    for (std::size_t value = 0; value < table.size(); ++value) {
-        table[value] = {'0', 'x', kDigits[value >> 4], kDigits[value & 15], ',', ' ', '\0', '\0'};
-    }
-    return table;
-}
-
-// Aligned so that each entry is one aligned 8-byte load.
-alignas(64) constexpr EntryTable kEntries = MakeEntryTable();
 
 // Formats bytes into entries, carrying the position in the current line from
 // one block to the next.
@@ -44,24 +30,16 @@ public:
     char* Format(const unsigned char* bytes, std::size_t count, char* out) {
         const unsigned char* const end = bytes + count;
         while (column_ != 0 && bytes != end) out = Entry(*bytes++, out);
-        while (static_cast<std::size_t>(end - bytes) >= kEntriesPerLine) {
-            // Unrolled, a full line is three instructions a byte.
-#pragma GCC unroll 20
-            for (std::size_t i = 0; i < kEntriesPerLine; ++i) {
-                std::memcpy(out + i * kEntryLength, kEntries[bytes[i]].data(), kStoreLength);
-            }
-            out += kEntriesPerLine * kEntryLength;
-            *out++ = '\r';
-            *out++ = '\n';
-            bytes += kEntriesPerLine;
-        }
+        const std::size_t lines = static_cast<std::size_t>(end - bytes) / kEntriesPerLine;
+        out = fullLines_(bytes, lines, out);
+        bytes += lines * kEntriesPerLine;
         while (bytes != end) out = Entry(*bytes++, out);
         return out;
     }
 
 private:
     char* Entry(unsigned char byte, char* out) {
-        std::memcpy(out, kEntries[byte].data(), kStoreLength);
+        std::memcpy(out, kHexEntries[byte].data(), kHexEntryStore);
         out += kEntryLength;
         if (++column_ == kEntriesPerLine) {
             column_ = 0;
@@ -72,6 +50,7 @@ private:
     }
 
     std::size_t column_ = 0;
+    FullLineFormatter fullLines_ = ChooseFullLineFormatter();
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "hex_array_writer.h"
+#include "hex_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,23 @@ TEST(WriteArrayEntries, StopsWhereTheSourceEnds) {
     const Written written = Write("\x01\x02\x03", 0xFFFFFFFF);
     EXPECT_EQ(written.text, "0x01, 0x02, 0x03, };");
     EXPECT_EQ(written.count, 3u);
+}
+
+// The table and, where the processor has it, the vector formatter each
+// write every byte value as the rules say.
+TEST(FullLineFormatters, EveryByteValue) {
+    const std::string input = test::Counting(260);
+    const struct {
+        const char* name;
+        FullLineFormatter format;
+    } formatters[] = {{"table", FormatFullLinesWithTable}, {"chosen", ChooseFullLineFormatter()}};
+    for (const auto& formatter : formatters) {
+        SCOPED_TRACE(formatter.name);
+        std::string text(260 / 20 * 122 + 8, '\0');
+        char* end = formatter.format(reinterpret_cast<const unsigned char*>(input.data()), 13, text.data());
+        text.resize(static_cast<std::size_t>(end - text.data()));
+        EXPECT_EQ(text + "};", Entries(input));
+    }
 }
 
 TEST(WriteArrayEntries, OneProgressStepPer5000Bytes) {
