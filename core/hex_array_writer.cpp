@@ -9,9 +9,8 @@
 namespace quendrel {
 namespace {
 
-constexpr std::size_t kEntryLength = kHexEntryLength;
 constexpr std::size_t kEntriesPerLine = 20;
-constexpr std::size_t kLineLength = kEntriesPerLine * kEntryLength + 2;
+constexpr std::size_t kLineLength = kEntriesPerLine * kHexEntryLength + 2;
 // The largest block: about 256 KiB in and 1.5 MiB out, which measured
 // fastest; the first block is 4 KiB.
 constexpr std::size_t kReadSize = kBytesPerProgressStep * 52;
@@ -40,7 +39,7 @@ public:
 private:
     char* Entry(unsigned char byte, char* out) {
         std::memcpy(out, kHexEntries[byte].data(), kHexEntryStore);
-        out += kEntryLength;
+        out += kHexEntryLength;
         if (++column_ == kEntriesPerLine) {
             column_ = 0;
             *out++ = '\r';
@@ -56,7 +55,7 @@ private:
 }  // namespace
 
 std::uint64_t ArrayTextLength(std::uint32_t count) {
-    return std::uint64_t{count} * kEntryLength + count / kEntriesPerLine * 2 + 2;
+    return std::uint64_t{count} * kHexEntryLength + count / kEntriesPerLine * 2 + 2;
 }
 
 std::uint64_t WriteArrayEntries(ByteSource& source, std::uint32_t count, ByteSink& sink, ProgressDisplay& progress) {

@@ -1,6 +1,5 @@
 #include "hex_lines.h"
 
-#include <array>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)

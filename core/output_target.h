@@ -25,17 +25,15 @@ public:
 // Keeps the text in memory, for tests and fuzzing.
 class MemoryTarget final : public OutputTarget {
 public:
-    bool Create() override { return created_ = true; }
+    bool Create() override { return true; }
     ByteSink& sink() override { return sink_; }
     void Commit() override { committed_ = true; }
 
-    bool created() const { return created_; }
     bool committed() const { return committed_; }
     const std::string& text() const { return sink_.text(); }
 
 private:
     MemorySink sink_;
-    bool created_ = false;
     bool committed_ = false;
 };
 

@@ -1,8 +1,7 @@
 #include "app_session.h"
 
-#include <vector>
-
 #include "check.h"
+#include "process.h"
 
 namespace ui {
 namespace {
@@ -15,14 +14,7 @@ bool OwnedBy(HWND window, HWND owner) { return GetWindow(window, GW_OWNER) == ow
 }  // namespace
 
 AppSession::AppSession(const std::wstring& program, const std::wstring& probeDll, const std::wstring& arguments) {
-    std::wstring commandLine = L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
-    std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
-    buffer.push_back(L'\0');
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    UI_CHECK(CreateProcessW(program.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &process_),
-             "could not start " + Narrow(program));
+    process_ = StartProcess(program.c_str(), L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments));
     WaitForInputIdle(process_.hProcess, 10000);
     main_ = WaitForWindow([&] {
         return FindTopLevel(process_.dwProcessId, L"#32770",
@@ -43,18 +35,18 @@ AppSession::~AppSession() {
     CloseHandle(process_.hProcess);
 }
 
-HWND AppSession::WaitForOpenDialog() {
+HWND AppSession::WaitForDialog(const std::wstring& caption) {
     HWND dialog = WaitForWindow([&] {
         return FindTopLevel(process_.dwProcessId, L"#32770",
-                            [&](HWND window) { return OwnedBy(window, main_) && TextOf(window) == L"Open"; });
+                            [&](HWND window) { return OwnedBy(window, main_) && TextOf(window) == caption; });
     });
-    UI_CHECK(dialog, "the open dialog did not appear");
+    UI_CHECK(dialog, "no dialog \"" + Narrow(caption) + "\" appeared");
     return dialog;
 }
 
 void AppSession::OpenFile(const std::wstring& path) {
     Click(Control(1000));
-    HWND dialog = WaitForOpenDialog();
+    HWND dialog = WaitForDialog(L"Open");
     HWND name = WaitForWindow([&] { return VisibleChild(dialog, kOpenDialogFileName); });
     UI_CHECK(name, "the open dialog has no file name field");
     Send(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
@@ -64,7 +56,7 @@ void AppSession::OpenFile(const std::wstring& path) {
 
 void AppSession::OpenAndCancel(const std::function<void()>& whileOpen) {
     Click(Control(1000));
-    HWND dialog = WaitForOpenDialog();
+    HWND dialog = WaitForDialog(L"Open");
     if (whileOpen) whileOpen();
     Click(GetDlgItem(dialog, IDCANCEL));
     UI_CHECK(WaitUntil([&] { return !IsWindowVisible(dialog); }), "the open dialog did not close");

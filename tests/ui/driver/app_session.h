@@ -47,8 +47,11 @@ public:
 
     bool WaitForExit(std::chrono::milliseconds timeout = 5s);
 
+    // Waits for a visible dialog of the app, owned by the main dialog, with
+    // the given caption.
+    HWND WaitForDialog(const std::wstring& caption);
+
 private:
-    HWND WaitForOpenDialog();
     HWND FindMessageBox() const;
 
     PROCESS_INFORMATION process_{};

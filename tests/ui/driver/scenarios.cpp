@@ -15,6 +15,7 @@
 #include "app_session.h"
 #include "check.h"
 #include "expected_text.h"
+#include "process.h"
 #include "screenshot.h"
 #include "wav_fixture.h"
 
@@ -307,15 +308,8 @@ void OutputThatMayNotBeReplaced(const Environment& env) {
 
 // Runs quendrel-cli.exe on `file`; returns its exit status.
 DWORD RunCli(const Environment& env, const fs::path& file) {
-    std::wstring line = L"\"" + env.cli + L"\" \"" + file.wstring() + L"\"";
-    std::vector<wchar_t> buffer(line.begin(), line.end());
-    buffer.push_back(L'\0');
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    UI_CHECK(CreateProcessW(env.cli.c_str(), buffer.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                            nullptr, &startup, &process),
-             "could not start quendrel-cli");
+    const PROCESS_INFORMATION process =
+        StartProcess(env.cli.c_str(), L"\"" + env.cli + L"\" \"" + file.wstring() + L"\"", CREATE_NO_WINDOW);
     WaitForSingleObject(process.hProcess, 60000);
     DWORD status = 99;
     GetExitCodeProcess(process.hProcess, &status);
@@ -363,12 +357,7 @@ void FolderOrNothingTyped(const Environment& env) {
     fs::create_directories(folder / "inner");
     AppSession app(env.app, env.probe);
     Click(app.Control(kOpenButton));
-    DWORD process = 0;
-    GetWindowThreadProcessId(app.main(), &process);
-    HWND dialog = WaitForWindow([&] {
-        return FindTopLevel(process, L"#32770", [](HWND w) { return TextOf(w) == L"Open"; });
-    });
-    UI_CHECK(dialog, "the open dialog did not appear");
+    HWND dialog = app.WaitForDialog(L"Open");
     HWND name = WaitForWindow([&] { return VisibleChild(dialog, 0x480); });
     UI_CHECK(name, "no file name field");
     for (const std::wstring& typed : {(folder / "inner").wstring(), std::wstring()}) {
@@ -416,12 +405,7 @@ void AboutBox(const Environment& env) {
     UI_CHECK(menu.find(L"\t61536\n") != std::wstring::npos, "the standard Close item is gone");
 
     PostMessageW(app.main(), WM_SYSCOMMAND, 0x10, 0);
-    HWND about = WaitForWindow([&] {
-        DWORD process = 0;
-        GetWindowThreadProcessId(app.main(), &process);
-        return FindTopLevel(process, L"#32770", [](HWND w) { return TextOf(w) == L"About Quendrel"; });
-    });
-    UI_CHECK(about, "the about box did not open");
+    HWND about = app.WaitForDialog(L"About Quendrel");
     UI_CHECK(GetWindow(about, GW_OWNER) == app.main(), "the about box is not owned by the main dialog");
     UI_CHECK(!IsWindowEnabled(app.main()), "the main dialog is enabled while the about box is open");
     bool versionShown = false;

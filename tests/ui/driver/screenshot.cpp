@@ -16,6 +16,9 @@ void Screenshot(const std::string& folder, const std::string& name) {
     // Written under another name and moved, so a file that exists is whole.
     const std::string command = "/bin/sh -c \"import -window root '" + target + ".part.png' && mv '" + target +
                                 ".part.png' '" + target + "'\"";
+    // Started here rather than through StartProcess: through the helper, the
+    // driver's standard output was lost under Wine once this Linux process
+    // ran (seen every time, cause not found); this form keeps it.
     std::wstring wide(command.begin(), command.end());
     std::vector<wchar_t> line(wide.begin(), wide.end());
     line.push_back(L'\0');
