@@ -19,6 +19,10 @@ public:
 
     // Moves to an absolute offset; reads past the end then deliver nothing.
     virtual void Seek(std::uint64_t offset) = 0;
+
+    // The source's length in bytes as it is now. Raises FileError when it
+    // cannot be found out.
+    virtual std::uint64_t Size() = 0;
 };
 
 class MemorySource final : public ByteSource {
@@ -27,6 +31,7 @@ public:
 
     std::size_t Read(std::span<unsigned char> buffer) override;
     void Seek(std::uint64_t offset) override;
+    std::uint64_t Size() override { return bytes_.size(); }
 
 private:
     std::span<const unsigned char> bytes_;

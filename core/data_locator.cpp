@@ -52,8 +52,10 @@ std::optional<SampleData> FindDataChunk(ByteSource& source) {
 }
 
 std::optional<SampleData> LocateSampleData(ByteSource& source) {
-    std::optional<SampleData> found = FindDataMarker(source);
-    if (!found) found = FindDataChunk(source);
+    // The chunk walk first: the scan also matches letters inside other chunks
+    // (a LIST text holding "metadata", a size field that reads "atad").
+    std::optional<SampleData> found = FindDataChunk(source);
+    if (!found) found = FindDataMarker(source);
     if (found) source.Seek(found->offset);
     return found;
 }

@@ -20,11 +20,13 @@ struct SampleData {
 // a run whose size field is cut off by the end of the source counts as none.
 std::optional<SampleData> FindDataMarker(ByteSource& source);
 
-// Walks the RIFF chunks from offset 12 to the first "data" chunk. Only for
-// sources that start with "RIFF" and hold "WAVE" at offset 8.
+// Walks the RIFF chunks from offset 12 (each: 4-byte id, 4-byte size, body
+// padded to an even length) to the first "data" chunk whose 8-byte header lies
+// within the source. Only for sources that start with "RIFF" and hold "WAVE"
+// at offset 8; a chunk that runs past the end ends the walk with nothing.
 std::optional<SampleData> FindDataChunk(ByteSource& source);
 
-// The marker scan, then the chunk walk when the scan finds nothing. Leaves the
+// The chunk walk, then the marker scan when the walk finds nothing. Leaves the
 // source positioned at the first sample byte when it finds data.
 std::optional<SampleData> LocateSampleData(ByteSource& source);
 

@@ -21,6 +21,7 @@ public:
 
     std::size_t Read(std::span<unsigned char> buffer) override;
     void Seek(std::uint64_t offset) override;
+    std::uint64_t Size() override;
 
 private:
     struct Handle;

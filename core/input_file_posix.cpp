@@ -57,6 +57,12 @@ std::size_t InputFile::Read(std::span<unsigned char> buffer) {
     return filled;
 }
 
+std::uint64_t InputFile::Size() {
+    struct stat status {};
+    if (::fstat(handle_->fd, &status) != 0) throw FileError(CauseOf(errno), path_);
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
 void InputFile::Seek(std::uint64_t offset) {
     if (::lseek(handle_->fd, static_cast<off_t>(offset), SEEK_SET) < 0) throw FileError(CauseOf(errno), path_);
 }

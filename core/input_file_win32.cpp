@@ -41,6 +41,12 @@ std::size_t InputFile::Read(std::span<unsigned char> buffer) {
     return filled;
 }
 
+std::uint64_t InputFile::Size() {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handle_->get(), &size)) throw FileError(CauseOfWin32Error(GetLastError()), path_);
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
 void InputFile::Seek(std::uint64_t offset) {
     LARGE_INTEGER distance{};
     distance.QuadPart = static_cast<LONGLONG>(offset);

@@ -28,7 +28,8 @@ public:
 
     // Asks the file system to set aside `bytes` at once, which makes long
     // exports markedly cheaper than growing the file write by write. Changes
-    // neither the size nor any outcome.
+    // neither the size nor any outcome. What the writes did not use is given
+    // back by Commit, and with the temporary file on every other path.
     void Reserve(std::uint64_t bytes);
 
     // Closes the temporary file and moves it over the output name. Any failure
@@ -42,6 +43,8 @@ private:
     std::filesystem::path path_;
     std::filesystem::path temporary_;
     std::unique_ptr<Handle> handle_;
+    std::uint64_t written_ = 0;
+    std::uint64_t reserved_ = 0;
     bool committed_ = false;
 };
 

@@ -70,8 +70,9 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::filesystem::path& path
 void OutputFile::Reserve(std::uint64_t bytes) {
 #ifdef FALLOC_FL_KEEP_SIZE
     // Only a hint: the size stays as written, and a failure shows at a write.
-    if (bytes <= static_cast<std::uint64_t>(LLONG_MAX)) {
-        ::fallocate(handle_->fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes));
+    if (bytes <= static_cast<std::uint64_t>(LLONG_MAX) &&
+        ::fallocate(handle_->fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0) {
+        reserved_ = bytes;
     }
 #else
     (void)bytes;
@@ -86,9 +87,13 @@ void OutputFile::Write(std::span<const char> bytes) {
         if (count <= 0) throw FileError(FileErrorCause::DiskFull, path_);
         written += static_cast<std::size_t>(count);
     }
+    written_ += written;
 }
 
 void OutputFile::Commit() {
+    // Space set aside past the end stays with the file until it is truncated
+    // (to its own size is enough); a failure here only leaves it held.
+    if (reserved_ > written_) (void)::ftruncate(handle_->fd, static_cast<off_t>(written_));
     if (!handle_->Close()) throw FileError(FileErrorCause::DiskFull, path_);
     if (::rename(temporary_.c_str(), path_.c_str()) != 0) throw FileError(FileErrorCause::DiskFull, path_);
     committed_ = true;

@@ -53,6 +53,8 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::filesystem::path& path
 
 void OutputFile::Reserve(std::uint64_t bytes) {
     // Only a hint: the size stays as written, and a failure shows at a write.
+    // What lies past the end when the last handle closes is freed by the file
+    // system itself, so nothing is given back here.
     FILE_ALLOCATION_INFO allocation{};
     allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(bytes);
     SetFileInformationByHandle(handle_->get(), FileAllocationInfo, &allocation, sizeof allocation);

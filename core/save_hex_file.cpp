@@ -1,5 +1,6 @@
 #include "save_hex_file.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "banner.h"
@@ -52,7 +53,12 @@ SaveOutcome SaveHexFile(ByteSource& input, OutputTarget& output, const WaveHeade
     if (!output.Create()) return {Kind::CreateFailed};
 
     const std::string banner = FormatBanner(header);
-    output.Reserve(banner.size() + kArrayHead.size() + ArrayTextLength(data->size));
+    // Space for what the file can deliver, not for what its size field claims:
+    // a lying field must not hold disk for bytes that never come.
+    const std::uint64_t length = input.Size();
+    const std::uint64_t available = length > data->offset ? length - data->offset : 0;
+    const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(data->size, available));
+    output.Reserve(banner.size() + kArrayHead.size() + ArrayTextLength(count));
     output.sink().Write(banner);
     std::uint64_t saved = 0;
     {

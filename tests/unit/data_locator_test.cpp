@@ -41,9 +41,19 @@ TEST(LocateSampleData, FindsTheSampleBytesAndTheirCount) {
          SampleData{130, 5}},
         {"size field 0xFFFFFFFF", Riff(Chunk("fmt ", PcmFormatBody())) + "data" + Le32(0xFFFFFFFF) + Silence(3),
          SampleData{44, 0xFFFFFFFF}},
-        // The first run of four bytes from {d, a, t} wins, wherever it lies.
-        {"marker run inside a size field",
-         // "LIST" with the size bytes "tada"; the bytes after the run read "data".
+        // Letters from {d, a, t} inside other chunks of a well-formed file: the
+        // chunk walk finds the real data chunk.
+        {"LIST text holding \"metadata\"",
+         Riff(Chunk("fmt ", PcmFormatBody()) + Chunk("LIST", "INFOICMT" + Le32(9) + "metadata" + '\0') +
+              Chunk("data", Silence(7))),
+         SampleData{74, 7}},  // 12 + fmt 24 + LIST 8 + 21 padded to 22 + 8
+        {"RIFF size field reading \"atad\"",
+         "RIFF" + std::string("atad") + "WAVE" + Chunk("fmt ", PcmFormatBody()) + Chunk("data", Silence(5)),
+         SampleData{44, 5}},
+        // The walk fails where "LIST" claims the size "tada", past the end of
+        // the file; then the first run of four bytes from {d, a, t} wins, here
+        // inside that size field.
+        {"chunk walk fails, the scan finds a marker run",
          Riff(Chunk("fmt ", PcmFormatBody()) + "LIST" + "tada" + "data" + Le32(2) + "xy"),
          SampleData{48, 0x61746164}},
         {"not a wave file, but a marker run", std::string("hello adda") + Le32(2) + "zz", SampleData{14, 2}},

@@ -32,6 +32,7 @@ public:
         memory_.Seek(offset);
         position_ = static_cast<std::size_t>(offset);
     }
+    std::uint64_t Size() override { return bytes_.size(); }
 
 private:
     std::vector<unsigned char> bytes_;

@@ -1,5 +1,6 @@
-// Export outcomes that need POSIX to set up: a folder we may not write to,
-// and a file system that fills up.
+// Export outcomes that need POSIX to set up or to see: a folder we may not
+// write to, a file system that fills up, the disk an output holds, a read
+// that fails in the middle of an export.
 
 #include <gtest/gtest.h>
 
@@ -7,10 +8,13 @@
 #include <cstring>
 #include <functional>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "file_error.h"
+#include "file_target.h"
+#include "input_file.h"
 #include "open_and_save.h"
 #include "open_wave_file.h"
 #include "recording_progress.h"
@@ -21,8 +25,99 @@
 namespace quendrel {
 namespace {
 
+using test::Chunk;
 using test::Export;
+using test::Le32;
 using test::OpenAndSave;
+using test::PcmFormatBody;
+using test::Riff;
+
+// The space an output may hold: its bytes rounded up to whole blocks of the
+// file system, and one block more for its own bookkeeping.
+bool HoldsOnlyItsBytes(const std::filesystem::path& file, std::string& seen) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) return false;
+    const auto block = static_cast<std::uint64_t>(status.st_blksize);
+    const auto bytes = static_cast<std::uint64_t>(status.st_size);
+    const std::uint64_t allowed = (bytes + block - 1) / block * block + block;
+    const std::uint64_t held = static_cast<std::uint64_t>(status.st_blocks) * 512;
+    seen = std::to_string(bytes) + " bytes holding " + std::to_string(held) + " bytes of disk";
+    return held <= allowed;
+}
+
+// A size field that claims more than the file holds must not make the output
+// hold disk for the bytes that never came.
+TEST(SaveHexFile, OutputHoldsNoMoreDiskThanItsBytes) {
+    struct Case {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"canonical", test::CanonicalWav(std::string(100000, '\x33'))},
+        {"size field claims 64 MiB, 300 bytes there",
+         Riff(Chunk("fmt ", PcmFormatBody())) + "data" + Le32(64u << 20) + std::string(300, '\x11')},
+        {"size field 0xFFFFFFF0, 300 bytes there",
+         Riff(Chunk("fmt ", PcmFormatBody())) + "data" + Le32(0xFFFFFFF0) + std::string(300, '\x11')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        const auto input = folder.Write("in.wav", c.file);
+        OpenAndSave(input);
+        std::string seen;
+        EXPECT_TRUE(HoldsOnlyItsBytes(folder.path() / "in.wav.h", seen)) << seen;
+    }
+}
+
+// The first bytes come from memory, every later read from a file whose reads
+// fail: a disk that breaks in the middle of an export, read through the real
+// file layer.
+class HeadThenFailingFile final : public ByteSource {
+public:
+    HeadThenFailingFile(std::string head, std::uint64_t size, const std::filesystem::path& failing)
+        : head_(std::move(head)), size_(size), file_(InputFile::Open(failing)) {}
+
+    bool opened() const { return file_ != nullptr; }
+    std::size_t Read(std::span<unsigned char> buffer) override {
+        std::size_t filled = 0;
+        while (filled < buffer.size() && position_ < head_.size()) {
+            buffer[filled++] = static_cast<unsigned char>(head_[position_++]);
+        }
+        if (filled == buffer.size()) return filled;
+        file_->Seek(position_);
+        const std::size_t count = file_->Read(buffer.subspan(filled));
+        position_ += count;
+        return filled + count;
+    }
+    void Seek(std::uint64_t offset) override { position_ = offset; }
+    std::uint64_t Size() override { return size_; }
+
+private:
+    std::string head_;
+    std::uint64_t size_;
+    std::unique_ptr<InputFile> file_;
+    std::uint64_t position_ = 0;
+};
+
+// Reading /proc/self/mem at a low address fails with EIO: the error must be
+// reported, never taken for the end of the file, and the earlier output kept.
+TEST(ExportFaults, FailedReadOfTheRealFileLayerIsNoEndOfFile) {
+    test::TempFolder folder;
+    const std::string head = Riff(Chunk("fmt ", PcmFormatBody())) + "data" + Le32(300000);
+    HeadThenFailingFile input(head, head.size() + 300000, "/proc/self/mem");
+    ASSERT_TRUE(input.opened());
+    const auto output = folder.Write("in.wav.h", "earlier output");
+    test::RecordingProgress progress;
+    try {
+        FileTarget target(output);
+        SaveHexFile(input, target, test::HeaderOf(head), progress);
+        FAIL() << "no error raised";
+    } catch (const FileError& error) {
+        EXPECT_EQ(std::string(error.what()), "A hardware I/O error was reported while accessing /proc/self/mem.");
+    }
+    EXPECT_EQ(progress.events(), "show 300000,hide");
+    EXPECT_EQ(test::ReadAll(output), "earlier output");
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"in.wav.h"});
+}
 
 // Runs `body` in a child process that has given up root, so that folder
 // permissions apply; returns the child's exit status.
