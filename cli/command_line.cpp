@@ -30,6 +30,8 @@ CommandLine ParseCommandLine(const std::vector<Text>& arguments) {
             } else if (argument == Native("--version")) {
                 line.action = CommandLine::Action::Version;
                 return line;
+            } else if (argument == Native("--allow-short")) {
+                line.allowShort = true;
             } else {
                 line.action = CommandLine::Action::UsageError;
                 line.error = "unknown option: " + Utf8(argument);

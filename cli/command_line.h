@@ -11,12 +11,15 @@ struct CommandLine {
     Action action = Action::Convert;
     std::vector<std::filesystem::path> files;
     std::string error;  // for UsageError: what was wrong
+    // A data chunk that ends before its size field says counts as saved.
+    bool allowShort = false;
 };
 
-// Options: --help, --version; "--" ends the options. Every other argument is a
-// file; an empty argument is an empty path (nothing selected).
+// Options: --help, --version, --allow-short; "--" ends the options. Every
+// other argument is a file; an empty argument is an empty path (nothing
+// selected).
 CommandLine ParseCommandLine(const std::vector<std::filesystem::path::string_type>& arguments);
 
-inline constexpr const char* kUsage = "usage: quendrel-cli [--help] [--version] [--] FILE...\n";
+inline constexpr const char* kUsage = "usage: quendrel-cli [--help] [--version] [--allow-short] [--] FILE...\n";
 
 }  // namespace quendrel::cli

@@ -8,11 +8,16 @@
 
 namespace quendrel::cli {
 
-// For each file in order: the open step, then the export step, as the
-// dialog's two buttons would run them. Message texts go to `out` exactly as
-// the dialog shows them; file layer reports to `errors`, one line each.
-// Returns true when every file was saved whole.
-bool ConvertFiles(const std::vector<std::filesystem::path>& files, ProgressDisplay& progress, std::FILE* out,
-                  std::FILE* errors);
+struct ConvertOptions {
+    // A data chunk that ends before its size field says counts as saved.
+    bool allowShort = false;
+};
+
+// For each file in order: the open step, then, only when the file opened as a
+// wave file, the export step. Message texts go to `out` exactly as the dialog
+// shows them; file layer reports and hints to `errors`, one line each.
+// Returns true when every file was saved.
+bool ConvertFiles(const std::vector<std::filesystem::path>& files, const ConvertOptions& options,
+                  ProgressDisplay& progress, std::FILE* out, std::FILE* errors);
 
 }  // namespace quendrel::cli

@@ -27,9 +27,13 @@ constexpr const char* kHelp =
     "Converts the sample bytes of each WAV FILE into FILE.h, a C header that\n"
     "declares them as one constant byte array (audio_data).\n"
     "\n"
-    "  --help      show this help and exit\n"
-    "  --version   show the version and exit\n"
-    "  --          end of options; every later argument is a FILE\n"
+    "Each FILE is exported only when it opens as a wave file.\n"
+    "\n"
+    "  --help          show this help and exit\n"
+    "  --version       show the version and exit\n"
+    "  --allow-short   count a FILE whose data chunk ends before its size field says\n"
+    "                  (as in WAVs written to a pipe) as saved; the message stays\n"
+    "  --              end of options; every later argument is a FILE\n"
     "\n"
     "Exit status: 0 when every FILE was saved whole, 1 otherwise, 2 for a usage error.\n";
 
@@ -60,5 +64,6 @@ int QUENDREL_MAIN(int argc, QUENDREL_CHAR** argv) {
     quendrel::cli::SilentProgress silent;
     quendrel::ProgressDisplay& progress =
         isatty(fileno(stderr)) ? static_cast<quendrel::ProgressDisplay&>(terminal) : silent;
-    return quendrel::cli::ConvertFiles(line.files, progress, stdout, stderr) ? 0 : 1;
+    const quendrel::cli::ConvertOptions options{line.allowShort};
+    return quendrel::cli::ConvertFiles(line.files, options, progress, stdout, stderr) ? 0 : 1;
 }

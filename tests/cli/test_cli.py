@@ -2,10 +2,14 @@
 
 import ctypes
 import os
+import pty
+import select
+import signal
 import stat
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
@@ -47,17 +51,25 @@ class CliTest(unittest.TestCase):
         return subprocess.run([CLI, *arguments], capture_output=True, cwd=self.folder.name, timeout=60)
 
     def test_converts_each_file_in_order(self):
+        opened, saved = b"Success to open file!\n", b"Success to save data!\n"
         self.write("a.wav", canonical_wav(b"\x01\x02\x03"))
-        self.write("b.txt", b"no wave at all, and no marker run either" * 3)
+        # Neither is a wave file, though each holds a marker run and a size.
+        self.write("b.txt", b"a text that has data in it" + le32(3) + b"xyz")
+        self.write("lower.wav", canonical_wav(b"\x01\x02").replace(b"WAVE", b"wave"))
         self.write("c.wav", b"RIFF" + le32(36) + b"WAVEfmt " + le32(16) + bytes(16) + b"data" + le32(10) + b"\x07")
+        short = b"Data ends early: saved 1 of 10 bytes!\n"
         cases = [
-            (["a.wav"], b"Success to open file!\nSuccess to save data!\n", 0),
-            (["a.wav", "missing.wav"],
-             b"Success to open file!\nSuccess to save data!\nFail to open file!\nPlease select the wave file first!\n", 1),
-            (["b.txt"], b"It is not WAVE file!\nFail to find data chunk!\n", 1),
-            (["c.wav"], b"Success to open file!\nData ends early: saved 1 of 10 bytes!\n", 1),
+            (["a.wav"], opened + saved, 0),
+            # A failure counts wherever it stands.
+            (["missing.wav", "a.wav"], b"Fail to open file!\n" + opened + saved, 1),
+            (["a.wav", "missing.wav"], opened + saved + b"Fail to open file!\n", 1),
+            # Only a file that opens as a wave file is exported.
+            (["b.txt"], b"It is not WAVE file!\n", 1),
+            (["lower.wav"], b"It is not WAVE file!\n", 1),
+            ([self.folder.name], b"Fail to open file!\n", 1),
             ([""], b"Please select the wave file first!\n", 1),
-            ([self.folder.name], b"Fail to open file!\nPlease select the wave file first!\n", 1),
+            (["--allow-short", "c.wav"], opened + short, 0),
+            (["--allow-short", "c.wav", "b.txt"], opened + short + b"It is not WAVE file!\n", 1),
         ]
         for arguments, stdout, status in cases:
             with self.subTest(arguments=arguments):
@@ -67,7 +79,17 @@ class CliTest(unittest.TestCase):
                 self.assertEqual(result.returncode, status)
         _, values = read_header_file(read(self.path("a.wav.h")))
         self.assertEqual(values, b"\x01\x02\x03")
-        self.assertFalse(os.path.exists(self.path("b.txt.h")))
+        self.assertEqual(sorted(n for n in os.listdir(self.folder.name) if n.endswith(".h")), ["a.wav.h", "c.wav.h"])
+
+    def test_short_data_gets_a_hint(self):
+        self.write("c.wav", b"RIFF" + le32(36) + b"WAVEfmt " + le32(16) + bytes(16) + b"data" + le32(10) + b"\x07")
+        result = self.run_cli("c.wav")
+        self.assertEqual(result.stdout, b"Success to open file!\nData ends early: saved 1 of 10 bytes!\n")
+        self.assertEqual(result.returncode, 1)
+        self.assertTrue(result.stderr.startswith(b"quendrel-cli: c.wav: "), result.stderr)
+        self.assertEqual(result.stderr.count(b"\n"), 1)
+        for way_out in (b"--allow-short", b"sox 'c.wav' fixed.wav"):
+            self.assertIn(way_out, result.stderr)
 
     def test_hostile_names(self):
         # Spaces and letters outside ASCII; a 259-character path whose output
@@ -117,11 +139,51 @@ class CliTest(unittest.TestCase):
         self.assertEqual(read(output), b"earlier")
         self.assertEqual(sorted(os.listdir(self.folder.name)), ["a.wav", "a.wav.h"])
 
-    def test_no_progress_bar_in_a_pipe(self):
-        self.write("big.wav", canonical_wav(bytes(range(256)) * 8192))
-        result = self.run_cli("big.wav")
-        self.assertEqual(result.returncode, 0)
-        self.assertEqual(result.stderr, b"")
+    def stderr_in_slices(self, arguments, terminal):
+        """Runs the CLI a few milliseconds at a time, with pauses longer than the
+        progress bar's first-draw delay, so that on any machine the export
+        outlasts that delay. Standard error is a pseudo-terminal or a pipe;
+        returns the exit status and what came through it."""
+        reader, writer = pty.openpty() if terminal else os.pipe()
+        process = subprocess.Popen([CLI, *arguments], cwd=self.folder.name, stdout=subprocess.DEVNULL,
+                                   stderr=writer)
+        os.close(writer)
+        received = b""
+
+        def drain():
+            nonlocal received
+            while select.select([reader], [], [], 0)[0]:
+                try:
+                    chunk = os.read(reader, 65536)
+                except OSError:  # a terminal whose last writer has gone
+                    return
+                if not chunk:
+                    return
+                received += chunk
+
+        try:
+            while process.poll() is None:
+                time.sleep(0.003)
+                process.send_signal(signal.SIGSTOP)
+                time.sleep(0.34)
+                process.send_signal(signal.SIGCONT)
+                drain()
+            process.wait()
+            drain()
+        finally:
+            os.close(reader)
+        return process.returncode, received
+
+    def test_progress_bar_on_a_terminal_only(self):
+        self.write("big.wav", canonical_wav(bytes(range(256)) * 16384))
+        status, shown = self.stderr_in_slices(["big.wav"], terminal=True)
+        self.assertEqual(status, 0)
+        self.assertIn(b"\r[#", shown)
+        self.assertIn(b"%", shown)
+        self.assertTrue(shown.endswith(b"\r"), "the bar is not erased at the end")
+        status, piped = self.stderr_in_slices(["big.wav"], terminal=False)
+        self.assertEqual(status, 0)
+        self.assertEqual(piped, b"")
 
     def test_file_layer_report_goes_to_stderr(self):
         libc = ctypes.CDLL(None, use_errno=True)

@@ -75,6 +75,32 @@ class RealWavTest(unittest.TestCase):
                        capture_output=True)
         self.assertGreater(len(self.convert(path)), 1000)
 
+    def test_espeak_ng_to_a_pipe(self):
+        # Written to a pipe, the file carries a placeholder size: every sample
+        # is there, but the size fields claim about 2 GB.
+        path = os.path.join(self.folder.name, "streamed.wav")
+        with open(path, "wb") as f:
+            subprocess.run(["espeak-ng", "--stdout", "hello"], stdout=f, check=True, timeout=60)
+        wav = read(path)
+        samples = data_chunk(wav)
+        claimed = int.from_bytes(wav[40:44], "little")
+        self.assertGreater(claimed, len(samples))
+        short = ("Data ends early: saved %d of %d bytes!\n" % (len(samples), claimed)).encode()
+
+        refused = subprocess.run([CLI, path], capture_output=True, timeout=60)
+        self.assertEqual(refused.stdout, b"Success to open file!\n" + short)
+        self.assertEqual(refused.returncode, 1)
+        self.assertIn(b"--allow-short", refused.stderr)
+
+        accepted = subprocess.run([CLI, "--allow-short", path], capture_output=True, timeout=60)
+        self.assertEqual(accepted.stdout, b"Success to open file!\n" + short)
+        self.assertEqual((accepted.returncode, accepted.stderr), (0, b""))
+        self.assertEqual(read_header_file(read(path + ".h"))[1], samples)
+        # The output holds the disk its bytes need, not what the size field claims.
+        status = os.stat(path + ".h")
+        whole_blocks = -(-status.st_size // status.st_blksize) * status.st_blksize
+        self.assertLessEqual(status.st_blocks * 512, whole_blocks + status.st_blksize)
+
     def test_python_wave(self):
         path = os.path.join(self.folder.name, "python.wav")
         frames = bytes((i * 7) & 0xFF for i in range(12345))
