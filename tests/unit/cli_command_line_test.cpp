@@ -18,6 +18,7 @@ TEST(ParseCommandLine, OptionsFilesAndUsageErrors) {
         {{"a.wav", "--version"}, Action::Version, {}},
         {{"--", "--help", "-"}, Action::Convert, {"--help", "-"}},
         {{"-"}, Action::Convert, {"-"}},
+        {{"--allow-short", "a.wav"}, Action::Convert, {"a.wav"}},
         {{""}, Action::Convert, {""}},
         {{}, Action::UsageError, {}},
         {{"--"}, Action::UsageError, {}},
