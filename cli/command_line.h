@@ -1,8 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "header_format.h"
 
 namespace quendrel::cli {
 
@@ -10,16 +13,25 @@ struct CommandLine {
     enum class Action { Convert, Help, Version, UsageError };
     Action action = Action::Convert;
     std::vector<std::filesystem::path> files;
-    std::string error;  // for UsageError: what was wrong
-    // A data chunk that ends before its size field says counts as saved.
+    std::string error;  // for UsageError: what was wrong, naming the option
+
+    // A data chunk that ends before its size field says counts as written.
     bool allowShort = false;
+    // -o: one header at this path instead of FILE.h beside each FILE; "-" is
+    // standard output.
+    std::optional<std::filesystem::path> output;
+    // -n: the array's name.
+    std::optional<std::string> name;
+    HeaderFormat format;
+
+    bool ToStandardOutput() const { return output && output->native() == std::filesystem::path("-").native(); }
 };
 
-// Options: --help, --version, --allow-short; "--" ends the options. Every
-// other argument is a file; an empty argument is an empty path (nothing
-// selected).
+// Reads the options and FILEs; every combination that cannot be carried out
+// is a usage error here, before any file is touched. "--" ends the options;
+// every other argument is a FILE, "-" and the empty one included.
 CommandLine ParseCommandLine(const std::vector<std::filesystem::path::string_type>& arguments);
 
-inline constexpr const char* kUsage = "usage: quendrel-cli [--help] [--version] [--allow-short] [--] FILE...\n";
+inline constexpr const char* kUsage = "usage: quendrel-cli [OPTIONS] [--] FILE...\n";
 
 }  // namespace quendrel::cli

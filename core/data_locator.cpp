@@ -1,8 +1,9 @@
 #include "data_locator.h"
 
+#include <algorithm>
 #include <array>
-#include <cstring>
 
+#include "riff_chunks.h"
 #include "wave_header.h"
 
 namespace quendrel {
@@ -10,7 +11,6 @@ namespace {
 
 constexpr std::size_t kScanLimit = 100;
 constexpr std::size_t kSizeFieldLength = 4;
-constexpr std::size_t kChunkHeaderLength = 8;
 
 bool IsMarkerByte(unsigned char byte) { return byte == 'd' || byte == 'a' || byte == 't'; }
 
@@ -33,22 +33,11 @@ std::optional<SampleData> FindDataMarker(ByteSource& source) {
 }
 
 std::optional<SampleData> FindDataChunk(ByteSource& source) {
-    std::array<unsigned char, 12> riff{};
-    source.Seek(0);
-    if (source.Read(riff) != riff.size() || std::memcmp(riff.data(), "RIFF", 4) != 0 ||
-        std::memcmp(riff.data() + 8, "WAVE", 4) != 0) {
-        return std::nullopt;
+    RiffChunkWalker chunks(source);
+    while (const auto chunk = chunks.Next()) {
+        if (chunk->Is("data")) return SampleData{chunk->bodyOffset, chunk->size};
     }
-    std::uint64_t position = riff.size();
-    for (;;) {
-        std::array<unsigned char, kChunkHeaderLength> chunk{};
-        source.Seek(position);
-        if (source.Read(chunk) != chunk.size()) return std::nullopt;
-        const std::uint32_t size = ReadLittleEndian32(&chunk[4]);
-        position += chunk.size();
-        if (std::memcmp(chunk.data(), "data", 4) == 0) return SampleData{position, size};
-        position += size + (size & 1u);  // bodies are padded to an even length
-    }
+    return std::nullopt;
 }
 
 std::optional<SampleData> LocateSampleData(ByteSource& source) {

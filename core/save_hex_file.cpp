@@ -1,37 +1,15 @@
 #include "save_hex_file.h"
 
 #include <algorithm>
-#include <string_view>
 
-#include "banner.h"
 #include "data_locator.h"
 #include "file_target.h"
-#include "hex_array_writer.h"
+#include "header_text.h"
+#include "header_writer.h"
 #include "input_file.h"
 #include "messages.h"
 
 namespace quendrel {
-namespace {
-
-constexpr std::string_view kArrayHead =
-    "#include <stdio.h>\r\n"
-    "const unsigned char audio_data[] = {\r\n";
-
-// Hides the progress display on every way out once it was shown.
-class ShownProgress {
-public:
-    ShownProgress(ProgressDisplay& display, std::uint32_t bytesToExport) : display_(display) {
-        display_.Show(bytesToExport);
-    }
-    ~ShownProgress() { display_.Hide(); }
-    ShownProgress(const ShownProgress&) = delete;
-    ShownProgress& operator=(const ShownProgress&) = delete;
-
-private:
-    ProgressDisplay& display_;
-};
-
-}  // namespace
 
 std::filesystem::path OutputPathFor(const std::filesystem::path& input) {
     std::filesystem::path output = input;
@@ -46,27 +24,29 @@ SaveOutcome SaveHexFile(const std::filesystem::path& input, const WaveHeader& he
     return SaveHexFile(*source, output, header, progress);
 }
 
-SaveOutcome SaveHexFile(ByteSource& input, OutputTarget& output, const WaveHeader& header, ProgressDisplay& progress) {
+SaveOutcome SaveHexFile(ByteSource& input, OutputTarget& output, const WaveHeader& header, ProgressDisplay& progress,
+                        std::string_view arrayName) {
     using Kind = SaveOutcome::Kind;
     const auto data = LocateSampleData(input);
     if (!data) return {Kind::NoDataChunk};
     if (!output.Create()) return {Kind::CreateFailed};
 
-    const std::string banner = FormatBanner(header);
-    // Space for what the file can deliver, not for what its size field claims:
-    // a lying field must not hold disk for bytes that never come.
-    const std::uint64_t length = input.Size();
-    const std::uint64_t available = length > data->offset ? length - data->offset : 0;
-    const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(data->size, available));
-    output.Reserve(banner.size() + kArrayHead.size() + ArrayTextLength(count));
-    output.sink().Write(banner);
-    std::uint64_t saved = 0;
-    {
-        ShownProgress shown(progress, data->size);
-        output.sink().Write(kArrayHead);
-        saved = WriteArrayEntries(input, data->size, output.sink(), progress);
-        output.Commit();
-    }
+    // The array holds what the file can deliver, and space is set aside for
+    // that, not for what its size field claims: a lying field must not hold
+    // disk for bytes that never come.
+    const std::uint64_t fileLength = input.Size();
+    const std::uint64_t available = fileLength > data->offset ? fileLength - data->offset : 0;
+    Sound sound;
+    sound.name = arrayName;
+    sound.header = header;
+    sound.dataLength = std::min<std::uint64_t>(data->size, available);
+    sound.length = sound.dataLength;
+    const auto text = HeaderText::For(HeaderFormat{});
+    output.Reserve(text->Length({&sound, 1}));
+    input.Seek(data->offset);
+    ByteSource* const sources[] = {&input};
+    const std::uint64_t saved = WriteHeader(*text, {&sound, 1}, sources, output.sink(), progress).front();
+    output.Commit();
     return {saved == data->size ? Kind::Saved : Kind::DataEndsEarly, saved, data->size};
 }
 

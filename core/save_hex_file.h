@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "byte_source.h"
 #include "output_target.h"
@@ -25,9 +26,11 @@ struct SaveOutcome {
 // (DiskFull, with the output's path); `progress` is hidden before it unwinds.
 SaveOutcome SaveHexFile(const std::filesystem::path& input, const WaveHeader& header, ProgressDisplay& progress);
 
-// The same from an opened input into any target: what SaveHexFile does once
-// the input is open. Never yields NothingSelected.
-SaveOutcome SaveHexFile(ByteSource& input, OutputTarget& output, const WaveHeader& header, ProgressDisplay& progress);
+// The same from an opened input into any target, with the array named
+// `arrayName`: what SaveHexFile does once the input is open. Never yields
+// NothingSelected.
+SaveOutcome SaveHexFile(ByteSource& input, OutputTarget& output, const WaveHeader& header, ProgressDisplay& progress,
+                        std::string_view arrayName = "audio_data");
 
 std::filesystem::path OutputPathFor(const std::filesystem::path& input);
 

@@ -7,6 +7,12 @@ namespace {
 
 using Action = CommandLine::Action;
 
+CommandLine Parse(const std::vector<std::string>& arguments) {
+    std::vector<std::filesystem::path::string_type> native;
+    for (const std::string& argument : arguments) native.push_back(std::filesystem::path(argument).native());
+    return ParseCommandLine(native);
+}
+
 TEST(ParseCommandLine, OptionsFilesAndUsageErrors) {
     struct Case {
         std::vector<std::string> arguments;
@@ -18,8 +24,8 @@ TEST(ParseCommandLine, OptionsFilesAndUsageErrors) {
         {{"a.wav", "--version"}, Action::Version, {}},
         {{"--", "--help", "-"}, Action::Convert, {"--help", "-"}},
         {{"-"}, Action::Convert, {"-"}},
-        {{"--allow-short", "a.wav"}, Action::Convert, {"a.wav"}},
         {{""}, Action::Convert, {""}},
+        {{"--allow-short", "a.wav"}, Action::Convert, {"a.wav"}},
         {{}, Action::UsageError, {}},
         {{"--"}, Action::UsageError, {}},
         {{"-x", "a.wav"}, Action::UsageError, {}},
@@ -27,7 +33,7 @@ TEST(ParseCommandLine, OptionsFilesAndUsageErrors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
-        const CommandLine line = ParseCommandLine(c.arguments);
+        const CommandLine line = Parse(c.arguments);
         EXPECT_EQ(line.action, c.action);
         if (c.action == Action::Convert) {
             EXPECT_EQ(line.files, std::vector<std::filesystem::path>(c.files.begin(), c.files.end()));
@@ -35,6 +41,62 @@ TEST(ParseCommandLine, OptionsFilesAndUsageErrors) {
         if (c.action == Action::UsageError) {
             EXPECT_FALSE(line.error.empty());
         }
+    }
+}
+
+TEST(ParseCommandLine, FirmwareOptionsTakeTheirValues) {
+    const CommandLine line =
+        Parse({"--firmware", "-o", "sounds.h", "--attribute=DRAM_ATTR", "--align", "4", "--literal", "--whole-file",
+               "--table", "all", "--allow-short", "a.wav", "b.wav"});
+    ASSERT_EQ(line.action, Action::Convert) << line.error;
+    EXPECT_EQ(line.format.style, HeaderFormat::Style::Firmware);
+    EXPECT_EQ(line.output, std::filesystem::path("sounds.h"));
+    EXPECT_EQ(line.format.attribute, "DRAM_ATTR");
+    EXPECT_EQ(line.format.align, 4u);
+    EXPECT_TRUE(line.format.literal);
+    EXPECT_TRUE(line.format.wholeFile);
+    EXPECT_EQ(line.format.table, "all");
+    EXPECT_TRUE(line.allowShort);
+
+    const CommandLine named = Parse({"-n", "chime", "--output=-", "a.wav"});
+    ASSERT_EQ(named.action, Action::Convert) << named.error;
+    EXPECT_EQ(named.name, "chime");
+    EXPECT_TRUE(named.ToStandardOutput());
+    EXPECT_EQ(named.format.style, HeaderFormat::Style::Classic);
+}
+
+// Every combination that cannot be carried out is refused before any file is
+// touched, with a line that names what is wrong.
+TEST(ParseCommandLine, UsageErrorsNameTheirCause) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        {{"--name", "2beep", "a.wav"}, "--name: '2beep' is not a C identifier"},
+        {{"--name", "int", "a.wav"}, "--name: 'int' is a C/C++ keyword"},
+        {{"--name", "x", "a.wav", "b.wav"}, "--name names the array of one FILE, and 2 are given"},
+        {{"--firmware", "-o", "s.h", "a/beep.wav", "b/beep.wav"}, "FILE a/beep.wav and FILE b/beep.wav both give the name beep"},
+        {{"--firmware", "-o", "s.h", "a.wav", "a_len.wav"}, "FILE a.wav and FILE a_len.wav both give the name a_len"},
+        {{"--firmware", "new.wav"}, "FILE new.wav gives the name new, a C/C++ keyword: rename the file or give --name"},
+        {{"--firmware", "--align", "3", "a.wav"}, "--align: '3' is not a power of two from 1 to 4096"},
+        {{"--firmware", "--align", "8192", "a.wav"}, "--align: '8192' is not a power of two from 1 to 4096"},
+        {{"--firmware", "--align", "0x10", "a.wav"}, "--align: '0x10' is not a power of two from 1 to 4096"},
+        {{"--literal", "a.wav"}, "--literal needs --firmware"},
+        {{"--attribute", "PROGMEM", "a.wav"}, "--attribute needs --firmware"},
+        {{"--firmware", "--table", "t", "-o", "s.h", "a.wav"}, "--table needs several FILEs"},
+        {{"--firmware", "--table", "t", "a.wav", "b.wav"}, "--table needs --output: the table and its sounds go into one header"},
+        {{"--firmware", "--table", "a", "-o", "s.h", "a.wav", "b.wav"}, "FILE a.wav and --table both give the name a"},
+        {{"--firmware", "--table", "1t", "-o", "s.h", "a.wav", "b.wav"}, "--table: '1t' is not a C identifier"},
+        {{"--firmware", "--attribute", "A\nB", "a.wav"}, "--attribute: the TEXT must be one line"},
+        {{"-o", "s.h", "a.wav", "b.wav"}, "--output with several FILEs needs --firmware: a classic header holds one array"},
+        {{"a.wav", "--output"}, "--output needs a value"},
+        {{"--firmware=yes", "a.wav"}, "--firmware takes no value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const CommandLine line = Parse(c.arguments);
+        EXPECT_EQ(line.action, Action::UsageError);
+        EXPECT_EQ(line.error, c.error);
     }
 }
 

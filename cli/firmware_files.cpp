@@ -1,0 +1,119 @@
+#include "firmware_files.h"
+
+#include <memory>
+#include <vector>
+
+#include "file_error.h"
+#include "file_target.h"
+#include "firmware_sound.h"
+#include "header_text.h"
+#include "header_writer.h"
+#include "input_file.h"
+#include "printing.h"
+#include "save_hex_file.h"
+#include "sound_names.h"
+#include "standard_output.h"
+
+namespace quendrel::cli {
+namespace {
+
+// The FILEs of one header, their names, and where it goes.
+struct HeaderJob {
+    std::vector<std::filesystem::path> files;
+    std::vector<std::string> names;
+    std::filesystem::path output;  // empty: standard output
+};
+
+std::vector<HeaderJob> Jobs(const CommandLine& line) {
+    const std::vector<std::string> names = SoundNames(line.files, line.name);
+    if (line.output) return {{line.files, names, line.ToStandardOutput() ? std::filesystem::path() : *line.output}};
+    std::vector<HeaderJob> jobs;
+    for (std::size_t i = 0; i < line.files.size(); ++i) {
+        jobs.push_back({{line.files[i]}, {names[i]}, OutputPathFor(line.files[i])});
+    }
+    return jobs;
+}
+
+// Reads every FILE of the job; reports each one that cannot be in it.
+bool ReadSounds(const CommandLine& line, const HeaderJob& job, std::vector<std::unique_ptr<InputFile>>& inputs,
+                std::vector<Sound>& sounds, std::vector<std::uint64_t>& firstBytes, std::FILE* errors) {
+    bool all = true;
+    for (std::size_t i = 0; i < job.files.size(); ++i) {
+        const std::filesystem::path& file = job.files[i];
+        auto input = InputFile::Open(file);
+        if (!input) {
+            Print(Problem(file, "cannot be opened (missing, a folder, or no permission)"), errors);
+            all = false;
+            continue;
+        }
+        FirmwareSoundRead read = ReadFirmwareSound(*input, line.format, line.allowShort);
+        if (!read.sound) {
+            Print(Problem(file, read.problem + (read.claimed ? "; if the sound is complete, pass --allow-short, or "
+                                                               "re-save the file (for example: sox '" +
+                                                                   Utf8(file) + "' fixed.wav)"
+                                                             : "")),
+                  errors);
+            all = false;
+            continue;
+        }
+        read.sound->name = job.names[i];
+        read.sound->fileName = Utf8(file.filename());
+        sounds.push_back(*read.sound);
+        firstBytes.push_back(read.firstByte);
+        inputs.push_back(std::move(input));
+    }
+    return all;
+}
+
+bool WriteJob(const CommandLine& line, const HeaderJob& job, ProgressDisplay& progress, std::FILE* errors) {
+    std::vector<std::unique_ptr<InputFile>> inputs;
+    std::vector<Sound> sounds;
+    std::vector<std::uint64_t> firstBytes;
+    if (!ReadSounds(line, job, inputs, sounds, firstBytes, errors)) return false;
+
+    std::unique_ptr<OutputTarget> target;
+    if (job.output.empty()) {
+        target = std::make_unique<StandardOutputTarget>();
+    } else {
+        target = std::make_unique<FileTarget>(job.output);
+    }
+    if (!target->Create()) {
+        Print(Problem(job.output, "cannot be written (read-only, a folder, or no permission)"), errors);
+        return false;
+    }
+    const auto text = HeaderText::For(line.format);
+    target->Reserve(text->Length(sounds));
+    std::vector<ByteSource*> sources;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        inputs[i]->Seek(firstBytes[i]);
+        sources.push_back(inputs[i].get());
+    }
+    const std::vector<std::uint64_t> written = WriteHeader(*text, sounds, sources, target->sink(), progress);
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        // The header already promised this many bytes: a file that shrank
+        // while it was read must not leave a header that breaks its promise.
+        if (written[i] < sounds[i].length) {
+            Print(Problem(job.files[i], "the file ended while it was read"), errors);
+            return false;
+        }
+    }
+    target->Commit();
+    return true;
+}
+
+}  // namespace
+
+bool ConvertToFirmware(const CommandLine& line, ProgressDisplay& progress, std::FILE* errors) {
+    bool allWritten = true;
+    for (const HeaderJob& job : Jobs(line)) {
+        try {
+            allWritten = WriteJob(line, job, progress, errors) && allWritten;
+        } catch (const std::exception& error) {
+            Print("quendrel-cli: " + std::string(error.what()) + "\n", errors);
+            allWritten = false;
+        }
+    }
+    return allWritten;
+}
+
+}  // namespace quendrel::cli

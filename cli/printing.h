@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quendrel::cli {
+
+// Writes `text` whole and at once: messages and reports interleave with the
+// progress bar and with other programs' output.
+void Print(std::string_view text, std::FILE* stream);
+
+std::string Utf8(const std::filesystem::path& path);
+
+// "quendrel-cli: FILE: problem\n"
+std::string Problem(const std::filesystem::path& file, std::string_view problem);
+
+// WAVs written to a pipe carry a placeholder size: what the two ways out are.
+std::string ShortDataHint(const std::filesystem::path& file);
+
+}  // namespace quendrel::cli

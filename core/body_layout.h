@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace quendrel {
+
+// How the sample bytes of one array are laid out as text, line by line: each
+// line is `prefix`, then one entry per byte, then `suffix`. The last entry of
+// a line loses its final `trim` characters (the blank after a comma).
+struct BodyLayout {
+    enum class Entry {
+        Hex,      // "0x%02x, ": 6 characters, initializer list entries
+        Escape,   // "\x%02x": 4 characters, inside a string literal
+    };
+    Entry entry;
+    std::size_t bytesPerLine;
+    std::string_view prefix;
+    std::string_view suffix;
+    std::size_t trim;
+    // Whether a last line of fewer bytes than a full one is framed by prefix
+    // and suffix like every other line; otherwise it is its bare entries.
+    bool frameLastLine;
+
+    std::size_t EntryLength() const { return entry == Entry::Hex ? 6 : 4; }
+    std::size_t FullLineLength() const {
+        return prefix.size() + bytesPerLine * EntryLength() - trim + suffix.size();
+    }
+    // The exact length of the text of `count` bytes.
+    std::uint64_t TextLength(std::uint64_t count) const;
+};
+
+// The dialog's array: 20 entries a line with the blank after every comma, CR LF
+// after each full line and nothing after the last, partial, one.
+inline constexpr BodyLayout kClassicEntries{BodyLayout::Entry::Hex, 20, "", "\r\n", 0, false};
+// Firmware arrays: indented lines of 20 entries, no trailing blank.
+inline constexpr BodyLayout kFirmwareEntries{BodyLayout::Entry::Hex, 20, "    ", "\r\n", 1, true};
+// Firmware string literals: indented lines of 24 escapes, 102 characters.
+inline constexpr BodyLayout kFirmwareLiteral{BodyLayout::Entry::Escape, 24, "    \"", "\"\r\n", 0, true};
+
+}  // namespace quendrel

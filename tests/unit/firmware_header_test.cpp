@@ -1,0 +1,222 @@
+#include "firmware_header.h"
+
+#include <gtest/gtest.h>
+
+#include "header_writer.h"
+#include "recording_progress.h"
+#include "wav_fixture.h"
+
+namespace quendrel {
+namespace {
+
+const WaveFormat kPcm16Mono{1, 1, 8000, 16000, 2, 16, 1};
+
+Sound MakeSound(const std::string& name, const std::string& fileName, const WaveFormat& format, std::size_t bytes) {
+    Sound sound;
+    sound.name = name;
+    sound.fileName = fileName;
+    sound.format = format;
+    sound.dataLength = bytes;
+    sound.length = bytes;
+    return sound;
+}
+
+// The whole header for `sounds`, each array's bytes from `arrays`.
+std::string Header(const HeaderFormat& format, const std::vector<Sound>& sounds,
+                   const std::vector<std::string>& arrays) {
+    std::vector<std::vector<unsigned char>> bytes;
+    std::vector<MemorySource> sources;
+    for (const std::string& array : arrays) bytes.push_back(test::Vec(array));
+    for (const auto& b : bytes) sources.emplace_back(b);
+    std::vector<ByteSource*> pointers;
+    for (auto& source : sources) pointers.push_back(&source);
+    const auto text = HeaderText::For(format);
+    MemorySink sink;
+    test::RecordingProgress progress;
+    WriteHeader(*text, sounds, pointers, sink, progress);
+    EXPECT_EQ(text->Length(sounds), sink.text().size());
+    return sink.text();
+}
+
+HeaderFormat Firmware() {
+    HeaderFormat format;
+    format.style = HeaderFormat::Style::Firmware;
+    return format;
+}
+
+const char* const kPreamble =
+    "/* Sound data for firmware, written by quendrel-cli: edit the sounds, not this file. */\r\n";
+const char* const kUnused =
+    "#ifndef QUENDREL_UNUSED\r\n"
+    "#if defined(__GNUC__)\r\n"
+    "#define QUENDREL_UNUSED __attribute__((unused))\r\n"
+    "#else\r\n"
+    "#define QUENDREL_UNUSED\r\n"
+    "#endif\r\n"
+    "#endif\r\n";
+
+TEST(FirmwareHeader, OneSoundWithEntries) {
+    const std::string expected = std::string(kPreamble) +
+        "#ifndef QUENDREL_BEEP_H\r\n"
+        "#define QUENDREL_BEEP_H\r\n"
+        "\r\n"
+        "#include <stdint.h>\r\n"
+        "\r\n" + kUnused +
+        "\r\n"
+        "/* beep: beep.wav, 8000 Hz, 1 channel, 16 bits, PCM, 1 frame, 0.000 s */\r\n"
+        "#define BEEP_SAMPLE_RATE 8000u\r\n"
+        "#define BEEP_CHANNELS 1u\r\n"
+        "#define BEEP_BITS_PER_SAMPLE 16u\r\n"
+        "#define BEEP_BLOCK_ALIGN 2u\r\n"
+        "#define BEEP_FORMAT 1u\r\n"
+        "#define BEEP_FRAMES 1u\r\n"
+        "#define BEEP_LENGTH 3u\r\n"
+        "static const uint8_t beep[BEEP_LENGTH] QUENDREL_UNUSED = {\r\n"
+        "    0x00, 0x7f, 0x80,\r\n"
+        "};\r\n"
+        "static const uint32_t beep_len QUENDREL_UNUSED = BEEP_LENGTH;\r\n"
+        "\r\n"
+        "#endif /* QUENDREL_BEEP_H */\r\n";
+    EXPECT_EQ(Header(Firmware(), {MakeSound("beep", "beep.wav", kPcm16Mono, 3)}, {std::string("\x00\x7f\x80", 3)}),
+              expected);
+}
+
+TEST(FirmwareHeader, LiteralsTableAttributeAndAlignment) {
+    HeaderFormat format = Firmware();
+    format.literal = true;
+    format.table = "sounds";
+    format.attribute = "PROGMEM";
+    format.align = 4;
+    const WaveFormat ulaw{7, 2, 44100, 88200, 2, 8, 7};
+    const std::string expected = std::string(kPreamble) +
+        "#ifndef QUENDREL_A_B2_SOUNDS_H\r\n"
+        "#define QUENDREL_A_B2_SOUNDS_H\r\n"
+        "\r\n"
+        "#include <stdint.h>\r\n"
+        "\r\n" + kUnused +
+        "\r\n"
+        "/* Each array holds its sound as string literals, and one byte more for their closing NUL. */\r\n"
+        "#if defined(__GNUC__)\r\n"
+        "#pragma GCC diagnostic push\r\n"
+        "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\r\n"
+        "#endif\r\n"
+        "\r\n"
+        "/* a: a.wav, 8000 Hz, 1 channel, 16 bits, PCM, 1 frame, 0.000 s */\r\n"
+        "#define A_SAMPLE_RATE 8000u\r\n"
+        "#define A_CHANNELS 1u\r\n"
+        "#define A_BITS_PER_SAMPLE 16u\r\n"
+        "#define A_BLOCK_ALIGN 2u\r\n"
+        "#define A_FORMAT 1u\r\n"
+        "#define A_FRAMES 1u\r\n"
+        "#define A_LENGTH 2u\r\n"
+        "static const uint8_t a[A_LENGTH + 1] QUENDREL_UNUSED PROGMEM __attribute__((aligned(4))) = {\r\n"
+        "    \"\\x01\\x22\"\r\n"
+        "};\r\n"
+        "static const uint32_t a_len QUENDREL_UNUSED = A_LENGTH;\r\n"
+        "\r\n"
+        "/* b2: B 2.wav, 44100 Hz, 2 channels, 8 bits, u-law, 2 frames, 0.000 s */\r\n"
+        "#define B2_SAMPLE_RATE 44100u\r\n"
+        "#define B2_CHANNELS 2u\r\n"
+        "#define B2_BITS_PER_SAMPLE 8u\r\n"
+        "#define B2_BLOCK_ALIGN 2u\r\n"
+        "#define B2_FORMAT 7u\r\n"
+        "#define B2_FRAMES 2u\r\n"
+        "#define B2_LENGTH 4u\r\n"
+        "static const uint8_t b2[B2_LENGTH + 1] QUENDREL_UNUSED PROGMEM __attribute__((aligned(4))) = {\r\n"
+        "    \"\\xff\\x00\\x0a\\xa0\"\r\n"
+        "};\r\n"
+        "static const uint32_t b2_len QUENDREL_UNUSED = B2_LENGTH;\r\n"
+        "\r\n"
+        "#ifndef QUENDREL_SOUND_TYPE\r\n"
+        "#define QUENDREL_SOUND_TYPE\r\n"
+        "struct quendrel_sound {\r\n"
+        "    const uint8_t *data;\r\n"
+        "    uint32_t length;\r\n"
+        "    uint32_t sample_rate;\r\n"
+        "    uint16_t channels;\r\n"
+        "    uint16_t bits_per_sample;\r\n"
+        "};\r\n"
+        "#endif\r\n"
+        "\r\n"
+        "static const struct quendrel_sound sounds[] QUENDREL_UNUSED = {\r\n"
+        "    {a, A_LENGTH, A_SAMPLE_RATE, A_CHANNELS, A_BITS_PER_SAMPLE},\r\n"
+        "    {b2, B2_LENGTH, B2_SAMPLE_RATE, B2_CHANNELS, B2_BITS_PER_SAMPLE},\r\n"
+        "};\r\n"
+        "static const uint32_t sounds_count QUENDREL_UNUSED = 2u;\r\n"
+        "\r\n"
+        "#if defined(__GNUC__)\r\n"
+        "#pragma GCC diagnostic pop\r\n"
+        "#endif\r\n"
+        "\r\n"
+        "#endif /* QUENDREL_A_B2_SOUNDS_H */\r\n";
+    EXPECT_EQ(Header(format, {MakeSound("a", "a.wav", kPcm16Mono, 2), MakeSound("b2", "B 2.wav", ulaw, 4)},
+                     {"\x01\x22", std::string("\xff\x00\x0a\xa0", 4)}),
+              expected);
+}
+
+// No array may be empty in C: an empty sound is one zero byte, its length 0.
+TEST(FirmwareHeader, EmptySoundAndWholeFile) {
+    for (const bool literal : {false, true}) {
+        SCOPED_TRACE(literal ? "literal" : "entries");
+        HeaderFormat format = Firmware();
+        format.literal = literal;
+        const std::string text = Header(format, {MakeSound("quiet", "quiet.wav", kPcm16Mono, 0)}, {""});
+        EXPECT_NE(text.find("#define QUIET_FRAMES 0u\r\n#define QUIET_LENGTH 0u\r\n"
+                            "static const uint8_t quiet[1] QUENDREL_UNUSED = {\r\n    0\r\n};\r\n"),
+                  std::string::npos)
+            << text;
+    }
+    HeaderFormat format = Firmware();
+    format.wholeFile = true;
+    Sound sound = MakeSound("all", "all.wav", kPcm16Mono, 4);
+    sound.length = 48;
+    const std::string text = Header(format, {sound}, {std::string(48, 'x')});
+    EXPECT_NE(text.find("/* all: all.wav, 8000 Hz, 1 channel, 16 bits, PCM, 2 frames, 0.000 s; the array holds the "
+                        "whole file */\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("#define ALL_FRAMES 2u\r\n#define ALL_LENGTH 48u\r\n"), std::string::npos);
+}
+
+TEST(FirmwareHeader, DurationInTheComment) {
+    const struct {
+        std::uint64_t frames;
+        std::uint32_t rate;
+        const char* comment;
+    } cases[] = {
+        {16000, 16000, "16000 frames, 1.000 s"},
+        {22050, 44100, "22050 frames, 0.500 s"},
+        {1, 3, "1 frame, 0.333 s"},
+        {2, 3, "2 frames, 0.667 s"},
+        {5, 0, "5 frames, unknown duration"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.comment);
+        const WaveFormat format{1, 1, c.rate, c.rate, 1, 8, 1};
+        Sound sound = MakeSound("s", "s.wav", format, static_cast<std::size_t>(c.frames));
+        sound.length = 0;
+        EXPECT_NE(HeaderText::For(Firmware())->ArrayHead(sound).find(c.comment), std::string::npos);
+    }
+}
+
+// A file name can hold anything: in the comment it must not end the comment,
+// start another, splice the next line or form the trigraph for a backslash.
+TEST(CommentText, NoFileNameCanEscapeTheComment) {
+    const struct {
+        std::string name;
+        const char* safe;
+    } cases[] = {
+        {"beep.wav", "beep.wav"},
+        {"a*/int x;/*.wav", "a\\x2a\\x2fint x;\\x2f\\x2a.wav"},
+        {"ends with\\", "ends with\\x5c"},
+        {"trigraph?" "?/", "trigraph\\x3f\\x3f\\x2f"},
+        {"two\r\nlines", "two\\x0d\\x0alines"},
+        {"Gru\xc3\x9f.wav", "Gru\\xc3\\x9f.wav"},  // UTF-8
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.safe);
+        EXPECT_EQ(CommentText(c.name), c.safe);
+    }
+}
+
+}  // namespace
+}  // namespace quendrel

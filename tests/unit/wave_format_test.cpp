@@ -1,0 +1,121 @@
+#include "wave_format.h"
+
+#include <gtest/gtest.h>
+
+#include "firmware_sound.h"
+#include "wav_fixture.h"
+
+namespace quendrel {
+namespace {
+
+using test::Chunk;
+using test::Le16;
+using test::Le32;
+using test::PcmFormatBody;
+using test::Riff;
+
+// An extensible fmt body: 16 common bytes, cbSize 22, valid bits, channel
+// mask, and the sub-format GUID {tag-0000-0010-8000-00aa00389b71}.
+std::string ExtensibleBody(std::uint16_t tag, std::uint16_t bits, const std::string& guidTail) {
+    return Le16(0xFFFE) + Le16(2) + Le32(48000) + Le32(48000 * 2 * bits / 8) + Le16(2 * bits / 8) + Le16(bits) +
+           Le16(22) + Le16(bits) + Le32(3) + Le16(tag) + Le16(0) + guidTail;
+}
+const std::string kGuidTail("\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 12);
+
+TEST(DecodeWaveFormat, CommonFieldsAndTheEncoding) {
+    const struct {
+        const char* name;
+        std::string body;
+        std::optional<WaveFormat> expected;
+    } cases[] = {
+        {"PCM", PcmFormatBody(), WaveFormat{1, 1, 8000, 16000, 2, 16, 1}},
+        {"u-law with cbSize", Le16(7) + Le16(1) + Le32(8000) + Le32(8000) + Le16(1) + Le16(8) + Le16(0),
+         WaveFormat{7, 1, 8000, 8000, 1, 8, 7}},
+        {"extensible PCM", ExtensibleBody(1, 24, kGuidTail), WaveFormat{0xFFFE, 2, 48000, 288000, 6, 24, 1}},
+        {"extensible float", ExtensibleBody(3, 32, kGuidTail), WaveFormat{0xFFFE, 2, 48000, 384000, 8, 32, 3}},
+        // A GUID outside the family of format tags tells nothing more.
+        {"extensible, other GUID", ExtensibleBody(1, 16, std::string(12, '\x5a')),
+         WaveFormat{0xFFFE, 2, 48000, 192000, 4, 16, 0xFFFE}},
+        {"extensible cut short", ExtensibleBody(1, 16, kGuidTail).substr(0, 30),
+         WaveFormat{0xFFFE, 2, 48000, 192000, 4, 16, 0xFFFE}},
+        {"15 bytes", PcmFormatBody().substr(0, 15), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = test::Vec(c.body);
+        EXPECT_EQ(DecodeWaveFormat(bytes), c.expected);
+    }
+}
+
+TEST(ReadWaveChunks, FormatBeforeDataOrTheReason) {
+    const WaveFormat pcm{1, 1, 8000, 16000, 2, 16, 1};
+    const struct {
+        const char* name;
+        std::string file;
+        std::optional<SampleData> data;
+        const char* problem;
+    } cases[] = {
+        {"canonical", test::CanonicalWav("abcd"), SampleData{44, 4}, ""},
+        {"LIST between", Riff(Chunk("fmt ", PcmFormatBody()) + Chunk("LIST", "INFOx") + Chunk("data", "ab")),
+         SampleData{58, 2}, ""},
+        {"not RIFF", std::string("RIFX") + Le32(4) + "WAVE", std::nullopt, "not a RIFF/WAVE file"},
+        {"lower-case wave", "RIFF" + Le32(4) + "wave" + Chunk("fmt ", PcmFormatBody()), std::nullopt,
+         "not a RIFF/WAVE file"},
+        {"data before fmt", Riff(Chunk("data", "ab") + Chunk("fmt ", PcmFormatBody())), std::nullopt,
+         "no \"fmt \" chunk before the \"data\" chunk"},
+        {"no data", Riff(Chunk("fmt ", PcmFormatBody())), std::nullopt, "no \"data\" chunk"},
+        {"fmt too short", Riff(Chunk("fmt ", "12345678") + Chunk("data", "ab")), std::nullopt,
+         "the \"fmt \" chunk is shorter than 16 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = test::Vec(c.file);
+        MemorySource source(bytes);
+        const WaveChunksRead read = ReadWaveChunks(source);
+        EXPECT_EQ(read.problem, c.problem);
+        ASSERT_EQ(read.chunks.has_value(), c.data.has_value());
+        if (c.data) {
+            EXPECT_EQ(read.chunks->data, *c.data);
+            EXPECT_EQ(read.chunks->format, pcm);
+        }
+    }
+}
+
+TEST(ReadFirmwareSound, ArrayBytesAndShortData) {
+    const std::string canonical = test::CanonicalWav("abcdef");
+    const std::string shortData = Riff(Chunk("fmt ", PcmFormatBody())) + "data" + Le32(10) + "abcd";
+    const std::string noBlockAlign =
+        Riff(Chunk("fmt ", Le16(1) + Le16(1) + Le32(8000) + Le32(16000) + Le16(0) + Le16(16)) + Chunk("data", "ab"));
+    const struct {
+        const char* name;
+        std::string file;
+        bool wholeFile, allowShort;
+        std::uint64_t firstByte, dataLength, length;  // length 0 with a problem: no sound
+        const char* problem;
+    } cases[] = {
+        {"samples", canonical, false, false, 44, 6, 6, ""},
+        {"whole file", canonical, true, false, 0, 6, 50, ""},
+        {"short data", shortData, false, false, 0, 0, 0,
+         "the data chunk ends early: its size field claims 10 bytes, the file holds 4"},
+        {"short data allowed", shortData, false, true, 44, 4, 4, ""},
+        {"block align 0", noBlockAlign, false, false, 0, 0, 0, "the \"fmt \" chunk gives a block align of 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = test::Vec(c.file);
+        MemorySource source(bytes);
+        HeaderFormat format;
+        format.style = HeaderFormat::Style::Firmware;
+        format.wholeFile = c.wholeFile;
+        const FirmwareSoundRead read = ReadFirmwareSound(source, format, c.allowShort);
+        EXPECT_EQ(read.problem, c.problem);
+        ASSERT_EQ(read.sound.has_value(), *c.problem == '\0');
+        if (!read.sound) continue;
+        EXPECT_EQ(read.firstByte, c.firstByte);
+        EXPECT_EQ(read.sound->dataLength, c.dataLength);
+        EXPECT_EQ(read.sound->length, c.length);
+    }
+}
+
+}  // namespace
+}  // namespace quendrel
