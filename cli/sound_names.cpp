@@ -39,9 +39,6 @@ std::optional<std::string> NameClash(const std::vector<std::filesystem::path>& f
     };
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string owner = "FILE " + Utf8(files[i]);
-        if (IsKeyword(names[i])) {
-            return owner + " gives the name " + names[i] + ", a C/C++ keyword: rename the file or give --name";
-        }
         for (const std::string& identifier : NamesOfSound(names[i])) {
             if (auto clash = claim(identifier, owner)) return clash;
         }

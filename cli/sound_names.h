@@ -12,9 +12,9 @@ namespace quendrel::cli {
 std::vector<std::string> SoundNames(const std::vector<std::filesystem::path>& files,
                                     const std::optional<std::string>& name);
 
-// Why these names cannot stand together in one program, or nothing: a name
-// that is a keyword, or two sounds (or a sound and the table) whose
-// identifiers or macros would be the same.
+// Why these names cannot stand together in one program, or nothing: two
+// sounds (or a sound and the table) whose identifiers or macros would be the
+// same.
 std::optional<std::string> NameClash(const std::vector<std::filesystem::path>& files,
                                      const std::vector<std::string>& names, const std::string& table);
 

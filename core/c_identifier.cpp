@@ -52,6 +52,7 @@ std::string IdentifierFromFileName(const std::filesystem::path& file) {
         }
     }
     if (name.empty() || IsAsciiDigit(name.front())) name.insert(name.begin(), '_');
+    if (IsKeyword(name)) name += "_sound";
     return name;
 }
 

@@ -17,7 +17,8 @@ bool IsKeyword(std::string_view text);
 // The array name a file gives: its base name without the extension, letters
 // and digits kept and lower-cased, every other run of characters one "_", and
 // a leading "_" before a leading digit ("Low Battery-2.wav" -> low_battery_2,
-// "8bit.wav" -> _8bit).
+// "8bit.wav" -> _8bit). A keyword gets "_sound" appended: "short.wav" and
+// "new.wav" are sounds people name ("short_sound", "new_sound").
 std::string IdentifierFromFileName(const std::filesystem::path& file);
 
 // ASCII letters upper-cased, for macro names.

@@ -18,6 +18,8 @@ TEST(IdentifierFromFileName, KeepsLettersAndDigitsLowerCased) {
         {u8"Gru\u00df \u97f3.wav", "gru_"},
         {"-x-.wav", "_x_"},
         {"noextension", "noextension"},
+        {"short.wav", "short_sound"},
+        {"New.wav", "new_sound"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.string());

@@ -1,0 +1,141 @@
+"""quendrel-cli --firmware and the output options as a build script runs them:
+quiet on success, one line per problem, all or nothing for one header."""
+
+import os
+import subprocess
+import tempfile
+import unittest
+
+CLI = os.environ["QUENDREL_CLI"]
+
+
+def le16(value):
+    return value.to_bytes(2, "little")
+
+
+def le32(value):
+    return value.to_bytes(4, "little")
+
+
+def chunk(name: bytes, body: bytes) -> bytes:
+    return name + le32(len(body)) + body + (b"\0" if len(body) % 2 else b"")
+
+
+PCM = le16(1) + le16(1) + le32(8000) + le32(16000) + le16(2) + le16(16)
+
+
+def wav(samples: bytes, fmt=PCM) -> bytes:
+    chunks = chunk(b"fmt ", fmt) + chunk(b"data", samples)
+    return b"RIFF" + le32(4 + len(chunks)) + b"WAVE" + chunks
+
+
+class FirmwareCliTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+
+    def path(self, name):
+        return os.path.join(self.folder.name, name)
+
+    def write(self, name, data: bytes):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+        return self.path(name)
+
+    def read(self, name) -> bytes:
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def run_cli(self, *arguments):
+        return subprocess.run([CLI, *arguments], capture_output=True, cwd=self.folder.name, timeout=60)
+
+    def names(self):
+        return sorted(os.listdir(self.folder.name))
+
+    def test_quiet_on_success_header_beside_each_file(self):
+        self.write("Door Bell.wav", wav(b"\x01\x02\x03\x04"))
+        self.write("8bit.wav", wav(b"\x05\x06"))
+        result = self.run_cli("--firmware", "Door Bell.wav", "8bit.wav")
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
+        self.assertEqual(self.names(), ["8bit.wav", "8bit.wav.h", "Door Bell.wav", "Door Bell.wav.h"])
+        door = self.read("Door Bell.wav.h")
+        self.assertIn(b"static const uint8_t door_bell[DOOR_BELL_LENGTH] QUENDREL_UNUSED = {\r\n"
+                      b"    0x01, 0x02, 0x03, 0x04,\r\n};\r\n", door)
+        self.assertIn(b"#define _8BIT_LENGTH 2u\r\n", self.read("8bit.wav.h"))
+
+    def test_usage_errors_touch_nothing(self):
+        self.write("a.wav", wav(b"\x01\x02"))
+        for arguments in (["--firmware", "--align", "6", "a.wav"], ["--literal", "a.wav"],
+                          ["--name", "a b", "a.wav"], ["--firmware", "-o"], ["--firmware", "--table", "t", "a.wav"]):
+            with self.subTest(arguments=arguments):
+                result = self.run_cli(*arguments)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(result.stderr.count(b"\n"), 1)
+                self.assertTrue(result.stderr.startswith(b"quendrel-cli: "), result.stderr)
+                self.assertEqual(self.names(), ["a.wav"])
+
+    def test_problems_one_line_each(self):
+        self.write("good.wav", wav(b"\x01\x02"))
+        self.write("text.wav", b"just text with data in it" * 4)
+        self.write("late.wav", b"RIFF" + le32(30) + b"WAVE" + chunk(b"data", b"ab") + chunk(b"fmt ", PCM))
+        self.write("short.wav", b"RIFF" + le32(100) + b"WAVE" + chunk(b"fmt ", PCM) + b"data" + le32(10) + b"abcd")
+        cases = [
+            ("text.wav", b"quendrel-cli: text.wav: not a RIFF/WAVE file\n"),
+            ("late.wav", b"quendrel-cli: late.wav: no \"fmt \" chunk before the \"data\" chunk\n"),
+            ("missing.wav", b"quendrel-cli: missing.wav: cannot be opened (missing, a folder, or no permission)\n"),
+            ("short.wav", b"quendrel-cli: short.wav: the data chunk ends early: its size field claims 10 bytes, "
+                          b"the file holds 4; if the sound is complete, pass --allow-short, or re-save the file "
+                          b"(for example: sox 'short.wav' fixed.wav)\n"),
+        ]
+        for name, report in cases:
+            with self.subTest(name=name):
+                result = self.run_cli("--firmware", "good.wav", name)
+                self.assertEqual((result.returncode, result.stdout, result.stderr), (1, b"", report))
+                self.assertFalse(os.path.exists(self.path(name + ".h")))
+                self.assertTrue(os.path.exists(self.path("good.wav.h")))
+        allowed = self.run_cli("--firmware", "--allow-short", "short.wav")
+        self.assertEqual((allowed.returncode, allowed.stderr), (0, b""))
+        # "short" is a keyword: the name the file gives is short_sound.
+        self.assertIn(b"#define SHORT_SOUND_LENGTH 4u\r\n", self.read("short.wav.h"))
+
+    def test_one_header_for_several_files_all_or_nothing(self):
+        self.write("a.wav", wav(b"\x01\x02"))
+        self.write("b.wav", wav(b"\x03\x04"))
+        self.write("bad.wav", b"RIFF" + le32(4) + b"WAVE")
+        self.write("all.h", b"earlier")
+        failed = self.run_cli("--firmware", "-o", "all.h", "a.wav", "bad.wav", "b.wav")
+        self.assertEqual((failed.returncode, failed.stderr), (1, b"quendrel-cli: bad.wav: no \"data\" chunk\n"))
+        self.assertEqual(self.read("all.h"), b"earlier")
+        self.assertEqual(self.names(), ["a.wav", "all.h", "b.wav", "bad.wav"])
+
+        written = self.run_cli("--firmware", "-o", "all.h", "--table", "sounds", "a.wav", "b.wav")
+        self.assertEqual((written.returncode, written.stdout, written.stderr), (0, b"", b""))
+        header = self.read("all.h")
+        self.assertIn(b"#ifndef QUENDREL_A_B_SOUNDS_H\r\n", header)
+        self.assertIn(b"    {a, A_LENGTH, A_SAMPLE_RATE, A_CHANNELS, A_BITS_PER_SAMPLE},\r\n", header)
+        self.assertTrue(header.endswith(b"#endif /* QUENDREL_A_B_SOUNDS_H */\r\n"))
+
+    def test_standard_output(self):
+        self.write("a.wav", wav(b"\x01\x02"))
+        to_file = self.run_cli("--firmware", "-o", "a.h", "a.wav")
+        to_stdout = self.run_cli("--firmware", "-o", "-", "a.wav")
+        self.assertEqual((to_stdout.returncode, to_stdout.stderr), (0, b""))
+        self.assertEqual(to_stdout.stdout, self.read("a.h"))
+        # The classic header on standard output puts the dialog's messages aside.
+        classic = self.run_cli("-o", "-", "-n", "chime", "a.wav")
+        self.assertEqual(classic.returncode, 0)
+        self.assertEqual(classic.stderr, b"Success to open file!\nSuccess to save data!\n")
+        self.assertIn(b"#include <stdio.h>\r\nconst unsigned char chime[] = {\r\n0x01, 0x02, };", classic.stdout)
+        self.assertEqual(self.names(), ["a.h", "a.wav"])
+
+    def test_classic_output_path_and_name(self):
+        self.write("a.wav", wav(b"\x01\x02"))
+        result = self.run_cli("--output", "out.h", "--name", "chime", "a.wav")
+        self.assertEqual(result.stdout, b"Success to open file!\nSuccess to save data!\n")
+        self.assertTrue(self.read("out.h").endswith(b"const unsigned char chime[] = {\r\n0x01, 0x02, };"))
+        self.assertEqual(self.names(), ["a.wav", "out.h"])
+
+
+if __name__ == "__main__":
+    unittest.main()
