@@ -1,0 +1,218 @@
+"""Firmware headers as real compilers take them.
+
+Programs in C99 and C++11 (-Wall -Wextra -pedantic -Werror) are built from
+headers of WAVs made by sox and espeak-ng and run: they compare every byte,
+every _len and every format constant with what an independent reading of
+each file finds. The object files show --attribute and --align, and a
+Cortex-M4 build shows the arrays in flash.
+"""
+
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CLI = os.environ["QUENDREL_CLI"]
+HERE = os.path.dirname(os.path.abspath(__file__))
+C_FLAGS = ["-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror"]
+CXX_FLAGS = ["-x", "c++", "-std=c++11", "-Wall", "-Wextra", "-pedantic", "-Werror"]
+
+
+def run(command, **kwargs):
+    result = subprocess.run(command, capture_output=True, timeout=300, **kwargs)
+    if result.returncode != 0:
+        raise AssertionError("%s failed (%d):\n%s%s" % (" ".join(command), result.returncode,
+                                                        result.stdout.decode(), result.stderr.decode()))
+    return result.stdout.decode()
+
+
+def chunks(wav: bytes):
+    """(id, body offset, size) of each chunk, walked from offset 12."""
+    position = 12
+    while position + 8 <= len(wav):
+        name = wav[position:position + 4]
+        size = int.from_bytes(wav[position + 4:position + 8], "little")
+        yield name, position + 8, size
+        position += 8 + size + (size & 1)
+
+
+def expected(path):
+    """What an independent reading of the file finds: the data chunk's
+    place and size, and the fmt chunk's fields."""
+    with open(path, "rb") as f:
+        wav = f.read()
+    found = {name: (offset, size) for name, offset, size in reversed(list(chunks(wav)))}
+    fmt_offset, fmt_size = found[b"fmt "]
+    tag, channels, rate, _, block_align, bits = struct.unpack_from("<HHIIHH", wav, fmt_offset)
+    if tag == 0xFFFE and fmt_size >= 40:
+        tag = struct.unpack_from("<H", wav, fmt_offset + 24)[0]
+    data_offset, data_size = found[b"data"]
+    return {"path": path, "offset": data_offset, "length": data_size, "rate": rate, "channels": channels,
+            "bits": bits, "block_align": block_align, "format": tag, "frames": data_size // block_align}
+
+
+def with_list_chunk(source, target):
+    """A copy of `source` with a LIST/INFO chunk whose text says "metadata"
+    before its data chunk, as tagging tools write it."""
+    with open(source, "rb") as f:
+        wav = f.read()
+    data = [offset for name, offset, _ in chunks(wav) if name == b"data"][0] - 8
+    text = b"metadata\0"
+    info = b"INFO" + b"ICMT" + struct.pack("<I", len(text)) + text + b"\0"
+    listed = wav[:data] + b"LIST" + struct.pack("<I", len(info)) + info + wav[data:]
+    with open(target, "wb") as f:
+        f.write(listed[:4] + struct.pack("<I", len(listed) - 8) + listed[8:])
+
+
+class CompileTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="quendrel-compile-")
+        sox = {
+            "beep.wav": ["-r", "16000", "-b", "16", "-c", "1"],
+            "Low Battery-2.wav": ["-r", "8000", "-b", "8", "-c", "2"],
+            "ulaw.wav": ["-r", "8000", "-e", "u-law", "-c", "1"],
+            "float.wav": ["-r", "44100", "-e", "floating-point", "-b", "32", "-c", "1"],
+            "wide.wav": ["-r", "48000", "-b", "24", "-c", "2"],
+        }
+        for name, options in sox.items():
+            run(["sox", "-n", *options, cls.path(name), "synth", "0.05", "sine", "440"])
+        run(["espeak-ng", "-w", cls.path("speech.wav"), "beep"])
+        with_list_chunk(cls.path("beep.wav"), cls.path("tagged.wav"))
+        cls.sounds = ["beep.wav", "Low Battery-2.wav", "ulaw.wav", "float.wav", "wide.wav", "speech.wav", "tagged.wav"]
+        cls.names = ["beep", "low_battery_2", "ulaw", "float_sound", "wide", "speech", "tagged"]
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    @classmethod
+    def path(cls, *names):
+        return os.path.join(cls.folder, *names)
+
+    def convert(self, *arguments, cwd=None):
+        result = subprocess.run([CLI, "--firmware", *arguments], capture_output=True, timeout=60,
+                                cwd=cwd or self.folder)
+        self.assertEqual((result.returncode, result.stderr), (0, b""), arguments)
+
+    def build_and_check(self, mode, language):
+        """Each sound in a header and a translation unit of its own, all of
+        them in one table header, linked into one program that checks them."""
+        work = self.path("%s-%s" % (mode, language))
+        os.makedirs(work)
+        options = ["--literal"] if mode == "literal" else []
+        views = ["#include <stdint.h>",
+                 "struct view { const uint8_t *data; unsigned long len, length, size, sample_rate, channels, bits,"
+                 " block_align, format, frames; };"]
+        sources = [os.path.join(HERE, "check_sounds.c")]
+        for sound, name in zip(self.sounds, self.names):
+            self.convert(*options, "-o", os.path.join(work, name + ".h"), sound)
+            n = name.upper()
+            source = os.path.join(work, name + ".c")
+            with open(source, "w") as f:
+                f.write('#include "%s.h"\n#include "%s.h"\n#include "views.h"\n' % (name, name))
+                f.write("struct view view_%s(void) {\n    struct view v = {%s, %s_len, %s_LENGTH, sizeof %s, "
+                        "%s_SAMPLE_RATE, %s_CHANNELS, %s_BITS_PER_SAMPLE, %s_BLOCK_ALIGN, %s_FORMAT, %s_FRAMES};\n"
+                        "    return v;\n}\n" % (name, name, name, n, name, n, n, n, n, n, n))
+            sources.append(source)
+            views.append("struct view view_%s(void);" % name)
+        views.append("static struct view (*const views[])(void) = {%s};" % ", ".join("view_" + n for n in self.names))
+        with open(os.path.join(work, "views.h"), "w") as f:
+            f.write("\n".join(views) + "\n")
+        self.convert(*options, "-o", os.path.join(work, "sounds.h"), "--table", "sounds", *self.sounds)
+        with open(os.path.join(work, "expect.txt"), "w") as f:
+            for sound in self.sounds:
+                e = expected(self.path(sound))
+                f.write("%(offset)d %(length)d %(rate)d %(channels)d %(bits)d %(block_align)d %(format)d "
+                        "%(frames)d %(path)s\n" % e)
+        compiler, flags = ("gcc", C_FLAGS) if language == "c" else ("g++", CXX_FLAGS)
+        program = os.path.join(work, "check")
+        run([compiler, *flags, "-O1", "-I", work, *sources, "-o", program])
+        self.assertIn("%d sounds checked" % len(self.sounds), run([program, os.path.join(work, "expect.txt")]))
+
+    def test_programs_check_every_byte_and_constant(self):
+        # The formats the files hold, as the constants must give them.
+        formats = [expected(self.path(s))["format"] for s in self.sounds]
+        self.assertEqual(formats, [1, 1, 7, 3, 1, 1, 1])
+        for mode in ("entries", "literal"):
+            for language in ("c", "c++"):
+                with self.subTest(mode=mode, language=language):
+                    self.build_and_check(mode, language)
+
+    def test_hostile_file_name(self):
+        # A name with a line break, a star, question marks and a trailing
+        # backslash (a POSIX name cannot hold the "/" of "*/" or "??/").
+        hostile = "x*\nint y; ??\\"
+        shutil.copy(self.path("beep.wav"), self.path(hostile + ".wav"))
+        self.convert("-n", "hostile", "-o", "hostile.h", hostile + ".wav")
+        with open(self.path("use.c"), "w") as f:
+            f.write('#include "hostile.h"\nconst uint8_t *p(void) { return hostile; }\n')
+        run(["gcc", *C_FLAGS, "-trigraphs", "-c", self.path("use.c"), "-o", self.path("use.o")])
+        run(["g++", *CXX_FLAGS, "-c", self.path("use.c"), "-o", self.path("use.o")])
+
+    def test_attribute_and_alignment_in_the_object_file(self):
+        self.convert("--attribute", '__attribute__((section(".ext_flash")))', "-n", "external", "-o", "ext.h",
+                     "beep.wav")
+        self.convert("--align", "256", "-n", "aligned", "-o", "aligned.h", "speech.wav")
+        with open(self.path("placed.c"), "w") as f:
+            f.write('#include "ext.h"\n#include "aligned.h"\n'
+                    "const uint8_t *pick(int i) { return i ? external : aligned; }\n")
+        run(["gcc", *C_FLAGS, "-O2", "-fdata-sections", "-c", self.path("placed.c"), "-o", self.path("placed.o")])
+        symbols = run(["objdump", "-t", self.path("placed.o")])
+        self.assertRegex(symbols, r"\.ext_flash\s+[0-9a-f]+ external\n")
+        self.assertRegex(symbols, r"\.rodata\.aligned\s+[0-9a-f]+ aligned\n")
+        sections = run(["objdump", "-h", self.path("placed.o")])
+        self.assertRegex(sections, r"\.rodata\.aligned(\s+[0-9a-f]+){4}\s+2\*\*8\b")
+
+    def test_cortex_m4_arrays_in_flash(self):
+        if not shutil.which("arm-none-eabi-gcc"):
+            self.skipTest("arm-none-eabi-gcc is not installed (scripts/install-deps)")
+        for mode in ("entries", "literal"):
+            with self.subTest(mode=mode):
+                self.cross_build(mode)
+
+    def cross_build(self, mode):
+        work = self.path("m4-" + mode)
+        os.makedirs(work)
+        options = ["--literal"] if mode == "literal" else []
+        self.convert(*options, "--align", "8", "--table", "sounds", "-o", os.path.join(work, "sounds.h"),
+                     "beep.wav", "ulaw.wav", "wide.wav")
+        self.convert(*options, "--attribute", '__attribute__((section(".ext_flash")))', "-n", "external",
+                     "-o", os.path.join(work, "external.h"), "speech.wav")
+        elf = os.path.join(work, "firmware.elf")
+        run(["arm-none-eabi-gcc", "-mcpu=cortex-m4", "-mthumb", "-Os", "-ffunction-sections", "-fdata-sections",
+             "-ffreestanding", "-nostdlib", *C_FLAGS, "-I", work, "-T", os.path.join(HERE, "cortex-m4.ld"),
+             "-Wl,--gc-sections", os.path.join(HERE, "cortex_m4_main.c"), "-o", elf])
+        sections = {}
+        for line in run(["arm-none-eabi-objdump", "-h", elf]).splitlines():
+            fields = line.split()
+            if len(fields) >= 7 and fields[0].isdigit():
+                sections[fields[1]] = (int(fields[3], 16), int(fields[2], 16))  # address, size
+        symbols = {}
+        for line in run(["arm-none-eabi-nm", "-S", elf]).splitlines():
+            fields = line.split()
+            if len(fields) == 4:
+                symbols[fields[3]] = (int(fields[0], 16), int(fields[1], 16))
+        extra = 1 if mode == "literal" else 0
+
+        def inside(symbol, section):
+            address, size = symbols[symbol]
+            start, length = sections[section]
+            return start <= address and address + size <= start + length
+
+        for sound, name in (("beep.wav", "beep"), ("ulaw.wav", "ulaw"), ("wide.wav", "wide")):
+            address, size = symbols[name]
+            self.assertEqual(size, expected(self.path(sound))["length"] + extra, name)
+            self.assertTrue(inside(name, ".rodata"), name)
+            self.assertEqual(address % 8, 0, name)
+            self.assertLess(address, 0x08100000, name)  # the flash of the linker script
+        self.assertEqual(symbols["external"][1], expected(self.path("speech.wav"))["length"] + extra)
+        self.assertTrue(inside("external", ".ext_flash"))
+
+
+if __name__ == "__main__":
+    unittest.main()
