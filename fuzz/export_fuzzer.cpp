@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes as the input file through the open step and the
-// export into memory, and checks every output against the format's rules.
+// export into memory, and through the firmware header, and checks every
+// output against the format's rules.
 
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,9 @@
 
 #include "byte_source.h"
 #include "data_locator.h"
+#include "firmware_sound.h"
+#include "header_text.h"
+#include "header_writer.h"
 #include "open_wave_file.h"
 #include "output_target.h"
 #include "save_hex_file.h"
@@ -80,9 +84,58 @@ void CheckEntries(std::string_view entries, const std::uint8_t* expected, std::u
     Require(entries.substr(at) == "};", "the text does not end with };");
 }
 
+void CheckAscii(const std::string& text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        Require((byte >= 0x20 && byte <= 0x7E) || byte == '\r' || byte == '\n', "not printable ASCII");
+    }
+}
+
+// The firmware header of the same bytes, entries or literals, samples or the
+// whole file as the input's length picks: its length as promised, and its
+// array's text the bytes it was made of.
+void CheckFirmwareHeader(const std::uint8_t* data, std::size_t size) {
+    quendrel::HeaderFormat format;
+    format.style = quendrel::HeaderFormat::Style::Firmware;
+    format.literal = size & 1;
+    format.wholeFile = (size >> 1) & 1;
+    quendrel::MemorySource source({data, size});
+    quendrel::FirmwareSoundRead read = quendrel::ReadFirmwareSound(source, format, true);
+    if (!read.sound) return;
+    read.sound->name = "fuzz";
+    read.sound->fileName = "fuzz.wav";
+    Require(read.firstByte + read.sound->length <= size, "an array past the end of the input");
+    const auto text = quendrel::HeaderText::For(format);
+    quendrel::MemorySink sink;
+    CheckedProgress progress;
+    source.Seek(read.firstByte);
+    quendrel::ByteSource* const sources[] = {&source};
+    const auto written = quendrel::WriteHeader(*text, {&*read.sound, 1}, sources, sink, progress);
+    Require(written.front() == read.sound->length, "fewer bytes written than the array promises");
+    Require(sink.text().size() == text->Length({&*read.sound, 1}), "a header of another length than promised");
+    CheckAscii(sink.text());
+    // The array's text lies between its head and "};"; every entry or escape
+    // in it is one byte of the input, in order.
+    const std::string& header = sink.text();
+    const std::size_t open = header.find("] QUENDREL_UNUSED = {\r\n");
+    const std::size_t close = header.find("\r\n};\r\n", open);
+    Require(open != std::string::npos && close != std::string::npos, "no array");
+    const std::string_view body(header.data() + open, close - open);
+    const std::string_view mark = format.literal ? "\\x" : "0x";
+    std::uint64_t index = 0;
+    for (std::size_t at = body.find(mark); at != std::string_view::npos; at = body.find(mark, at + 4)) {
+        Require(index < read.sound->length, "more entries than bytes");
+        const unsigned value = static_cast<unsigned>(std::stoul(std::string(body.substr(at + 2, 2)), nullptr, 16));
+        Require(value == data[read.firstByte + index], "an entry differs from its byte");
+        ++index;
+    }
+    Require(index == read.sound->length, "fewer entries than bytes");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    CheckFirmwareHeader(data, size);
     quendrel::MemorySource source({data, size});
     quendrel::WaveHeader header{};
     quendrel::ReadWaveHeader(source, header);
@@ -106,10 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(progress.steps == outcome.saved / 5000, "one progress step per 5000 bytes");
 
     const std::string& text = target.text();
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        Require((byte >= 0x20 && byte <= 0x7E) || byte == '\r' || byte == '\n', "not printable ASCII");
-    }
+    CheckAscii(text);
     const std::size_t head = CheckBanner(text);
     Require(text.compare(head, kHead.size(), kHead) == 0, "include line and array head");
     CheckEntries(std::string_view(text).substr(head + kHead.size()), data + samples->offset, outcome.saved);
