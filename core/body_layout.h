@@ -36,7 +36,9 @@ struct BodyLayout {
 inline constexpr BodyLayout kClassicEntries{BodyLayout::Entry::Hex, 20, "", "\r\n", 0, false};
 // Firmware arrays: indented lines of 20 entries, no trailing blank.
 inline constexpr BodyLayout kFirmwareEntries{BodyLayout::Entry::Hex, 20, "    ", "\r\n", 1, true};
-// Firmware string literals: indented lines of 24 escapes, 102 characters.
-inline constexpr BodyLayout kFirmwareLiteral{BodyLayout::Entry::Escape, 24, "    \"", "\"\r\n", 0, true};
+// Firmware string literals: one literal whose lines of 24 escapes, 97
+// characters, are joined by a backslash at each line's end. One long literal
+// compiles markedly faster than as many short ones as it has lines.
+inline constexpr BodyLayout kFirmwareLiteral{BodyLayout::Entry::Escape, 24, "", "\\\r\n", 0, true};
 
 }  // namespace quendrel

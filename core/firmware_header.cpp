@@ -76,7 +76,7 @@ std::string FirmwareHeader::Head(std::span<const Sound> sounds) const {
     if (format_.literal) {
         // Long literals are the point: they compile far faster than lists.
         head += kEol;
-        head += Line("/* Each array holds its sound as string literals, and one byte more for their closing NUL. */");
+        head += Line("/* Each array holds its sound as a string literal, and one byte more for its closing NUL. */");
         head += Line("#if defined(__GNUC__)") + Line("#pragma GCC diagnostic push") +
                 Line("#pragma GCC diagnostic ignored \"-Woverlength-strings\"") + Line("#endif");
     }
@@ -108,13 +108,18 @@ std::string FirmwareHeader::ArrayHead(const Sound& sound) const {
         declaration += std::to_string(format_.align) + ")))";
     }
     head += Line(declaration + " = {");
-    if (sound.length == 0) head += Line("    0");
+    if (sound.length == 0) {
+        head += Line("    0");
+    } else if (format_.literal) {
+        head += Line("    \"\\");  // the literal's lines follow, each ended by a backslash
+    }
     return head;
 }
 
 std::string FirmwareHeader::ArrayTail(const Sound& sound) const {
-    return Line("};") + Line("static const uint32_t " + sound.name + "_len QUENDREL_UNUSED = " +
-                             UpperCase(sound.name) + "_LENGTH;");
+    std::string tail = format_.literal && sound.length != 0 ? Line("\"") : std::string();
+    return tail + Line("};") +
+           Line("static const uint32_t " + sound.name + "_len QUENDREL_UNUSED = " + UpperCase(sound.name) + "_LENGTH;");
 }
 
 std::string FirmwareHeader::Tail(std::span<const Sound> sounds) const {

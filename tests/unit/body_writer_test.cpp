@@ -87,7 +87,7 @@ TEST(WriteBody, ClassicLinesOfTwentyAndTheClosingBrace) {
     }
 }
 
-TEST(WriteBody, FirmwareLinesAreIndentedAndEachEnds) {
+TEST(WriteBody, FirmwareLinesEachEnd) {
     struct Case {
         const char* name;
         const BodyLayout& layout;
@@ -101,11 +101,11 @@ TEST(WriteBody, FirmwareLinesAreIndentedAndEachEnds) {
          "0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f, 0x10, 0x11, 0x12, 0x13,\r\n"
          "    0x14,\r\n"},
         {"literal, none", kFirmwareLiteral, "", ""},
-        {"literal, partial line", kFirmwareLiteral, std::string("\x00\x7f\x80", 3), "    \"\\x00\\x7f\\x80\"\r\n"},
+        {"literal, partial line", kFirmwareLiteral, std::string("\x00\x7f\x80", 3), "\\x00\\x7f\\x80\\\r\n"},
         {"literal, full line and one more", kFirmwareLiteral, test::Counting(24) + "\xff",
-         "    \"\\x00\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\\x09\\x0a\\x0b"
-         "\\x0c\\x0d\\x0e\\x0f\\x10\\x11\\x12\\x13\\x14\\x15\\x16\\x17\"\r\n"
-         "    \"\\xff\"\r\n"},
+         "\\x00\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\\x09\\x0a\\x0b"
+         "\\x0c\\x0d\\x0e\\x0f\\x10\\x11\\x12\\x13\\x14\\x15\\x16\\x17\\\r\n"
+         "\\xff\\\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
