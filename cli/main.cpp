@@ -7,6 +7,8 @@
 #include "command_line.h"
 #include "convert_files.h"
 #include "firmware_files.h"
+#include "help_text.h"
+#include "quendrel_version.h"
 #include "terminal_progress.h"
 
 #ifdef _WIN32
@@ -22,52 +24,6 @@
 #define QUENDREL_CHAR char
 #endif
 
-namespace {
-
-constexpr const char* kHelp =
-    "Converts the sample bytes of each WAV FILE into a C header.\n"
-    "\n"
-    "By default each FILE gets FILE.h beside it, the header the Quendrel dialog\n"
-    "writes: a banner, #include <stdio.h> and one array, audio_data. A FILE is\n"
-    "exported only when it opens as a wave file, and the dialog's messages go to\n"
-    "standard output.\n"
-    "\n"
-    "  -o, --output PATH     write to PATH instead of FILE.h; \"-\" writes to standard\n"
-    "                        output (then every message goes to standard error).\n"
-    "                        With several FILEs, PATH is one header that holds them\n"
-    "                        all, written only when every FILE converted.\n"
-    "  -n, --name IDENT      the array's name (one FILE only)\n"
-    "      --allow-short     count a FILE whose data chunk ends before its size field\n"
-    "                        says (as in WAVs written to a pipe) as written\n"
-    "      --firmware        write a firmware header instead: an include guard,\n"
-    "                        <stdint.h>, the constants NAME_SAMPLE_RATE, _CHANNELS,\n"
-    "                        _BITS_PER_SAMPLE, _BLOCK_ALIGN, _FORMAT, _FRAMES and\n"
-    "                        _LENGTH from the file's fmt chunk, the array\n"
-    "                        static const uint8_t name[NAME_LENGTH] and name_len.\n"
-    "                        The name comes from the file's name unless --name\n"
-    "                        gives it. Quiet on success; each problem is one line\n"
-    "                        on standard error.\n"
-    "  With --firmware only:\n"
-    "      --attribute TEXT  put TEXT into every array declaration (PROGMEM,\n"
-    "                        DRAM_ATTR, '__attribute__((section(\".ext_flash\")))')\n"
-    "      --align N         align every array to N bytes (a power of two, 1 to 4096)\n"
-    "      --literal         write the bytes as string literals, which compile many\n"
-    "                        times faster than 0x.. entries\n"
-    "      --whole-file      embed the whole file (RIFF header and all chunks), not\n"
-    "                        just the samples; the constants still describe them\n"
-    "      --table IDENT     with several FILEs and --output: also an array IDENT of\n"
-    "                        struct quendrel_sound records, one per sound, and\n"
-    "                        IDENT_count\n"
-    "\n"
-    "      --help            show this help and exit\n"
-    "      --version         show the version and exit\n"
-    "      --                end of options; every later argument is a FILE\n"
-    "\n"
-    "Exit status: 0 when every FILE was written whole, 1 otherwise, 2 for a usage\n"
-    "error (then nothing is written).\n";
-
-}  // namespace
-
 int QUENDREL_MAIN(int argc, QUENDREL_CHAR** argv) {
     using quendrel::cli::CommandLine;
 #ifdef _WIN32
@@ -79,10 +35,10 @@ int QUENDREL_MAIN(int argc, QUENDREL_CHAR** argv) {
     switch (line.action) {
         case CommandLine::Action::Help:
             std::fputs(quendrel::cli::kUsage, stdout);
-            std::fputs(kHelp, stdout);
+            std::fputs(quendrel::cli::kHelp, stdout);
             return 0;
         case CommandLine::Action::Version:
-            std::fputs("Quendrel 1.0.0.1\n", stdout);
+            std::fputs("Quendrel " QUENDREL_VERSION "\n", stdout);
             return 0;
         case CommandLine::Action::UsageError:
             std::fprintf(stderr, "quendrel-cli: %s; %s", line.error.c_str(), quendrel::cli::kUsage);

@@ -92,8 +92,10 @@ void OutputFile::Write(std::span<const char> bytes) {
 
 void OutputFile::Commit() {
     // Space set aside past the end stays with the file until it is truncated
-    // (to its own size is enough); a failure here only leaves it held.
-    if (reserved_ > written_) (void)::ftruncate(handle_->fd, static_cast<off_t>(written_));
+    // (to its own size is enough).
+    if (reserved_ > written_ && ::ftruncate(handle_->fd, static_cast<off_t>(written_)) != 0) {
+        // The output is whole all the same; only the unused space stays held.
+    }
     if (!handle_->Close()) throw FileError(FileErrorCause::DiskFull, path_);
     if (::rename(temporary_.c_str(), path_.c_str()) != 0) throw FileError(FileErrorCause::DiskFull, path_);
     committed_ = true;

@@ -118,7 +118,7 @@ class CliTest(unittest.TestCase):
                 self.assertEqual(result.stdout, b"")
                 self.assertEqual(result.stderr.count(b"\n"), 1)
                 self.assertIn(b"usage: quendrel-cli", result.stderr)
-        self.assertEqual(self.run_cli("--version").stdout, b"Quendrel 1.0.0.1\n")
+        self.assertEqual(self.run_cli("--version").stdout, ("Quendrel %s\n" % os.environ["QUENDREL_VERSION"]).encode())
         help_text = self.run_cli("--help")
         self.assertEqual(help_text.returncode, 0)
         self.assertTrue(help_text.stdout.startswith(b"usage: quendrel-cli"))

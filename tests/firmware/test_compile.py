@@ -18,6 +18,8 @@ import unittest
 
 CLI = os.environ["QUENDREL_CLI"]
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The Cortex-M4 example's program and linker script, built here by hand.
+CORTEX_M4 = os.path.join(HERE, "..", "..", "examples", "cortex-m4")
 C_FLAGS = ["-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror"]
 CXX_FLAGS = ["-x", "c++", "-std=c++11", "-Wall", "-Wextra", "-pedantic", "-Werror"]
 
@@ -181,12 +183,12 @@ class CompileTest(unittest.TestCase):
         options = ["--literal"] if mode == "literal" else []
         self.convert(*options, "--align", "8", "--table", "sounds", "-o", os.path.join(work, "sounds.h"),
                      "beep.wav", "ulaw.wav", "wide.wav")
-        self.convert(*options, "--attribute", '__attribute__((section(".ext_flash")))', "-n", "external",
-                     "-o", os.path.join(work, "external.h"), "speech.wav")
+        self.convert(*options, "--attribute", '__attribute__((section(".ext_flash")))', "-n", "hello",
+                     "-o", os.path.join(work, "hello.h"), "speech.wav")
         elf = os.path.join(work, "firmware.elf")
         run(["arm-none-eabi-gcc", "-mcpu=cortex-m4", "-mthumb", "-Os", "-ffunction-sections", "-fdata-sections",
-             "-ffreestanding", "-nostdlib", *C_FLAGS, "-I", work, "-T", os.path.join(HERE, "cortex-m4.ld"),
-             "-Wl,--gc-sections", os.path.join(HERE, "cortex_m4_main.c"), "-o", elf])
+             "-ffreestanding", "-nostdlib", *C_FLAGS, "-I", work, "-T", os.path.join(CORTEX_M4, "cortex-m4.ld"),
+             "-Wl,--gc-sections", os.path.join(CORTEX_M4, "main.c"), "-o", elf])
         sections = {}
         for line in run(["arm-none-eabi-objdump", "-h", elf]).splitlines():
             fields = line.split()
@@ -210,8 +212,8 @@ class CompileTest(unittest.TestCase):
             self.assertTrue(inside(name, ".rodata"), name)
             self.assertEqual(address % 8, 0, name)
             self.assertLess(address, 0x08100000, name)  # the flash of the linker script
-        self.assertEqual(symbols["external"][1], expected(self.path("speech.wav"))["length"] + extra)
-        self.assertTrue(inside("external", ".ext_flash"))
+        self.assertEqual(symbols["hello"][1], expected(self.path("speech.wav"))["length"] + extra)
+        self.assertTrue(inside("hello", ".ext_flash"))
 
 
 if __name__ == "__main__":

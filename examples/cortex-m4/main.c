@@ -1,8 +1,8 @@
-/* A bare Cortex-M4 program that reads every sound, so that the linker keeps
- * them: where they end up is what the test looks at. */
+/* A bare Cortex-M4 image that reads every sound, so that the linker keeps
+ * them in the memories the linker script gives. */
 
 #include "sounds.h"
-#include "external.h"
+#include "hello.h"
 
 extern unsigned int _stack_top;
 volatile uint32_t checksum;
@@ -15,7 +15,7 @@ void reset(void) {
     for (i = 0; i < sounds_count; ++i) {
         for (j = 0; j < sounds[i].length; ++j) sum += sounds[i].data[j];
     }
-    for (j = 0; j < external_len; ++j) sum += external[j];
+    for (j = 0; j < hello_len; ++j) sum += hello[j];
     checksum = sum;
     for (;;) {
     }

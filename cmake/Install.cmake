@@ -1,0 +1,47 @@
+# What `cmake --install` puts where, and so what the packages hold.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+if(WIN32)
+  # The zip: both programs, the README and the licence side by side.
+  install(TARGETS Quendrel quendrel-cli RUNTIME DESTINATION .)
+  install(FILES README.md LICENSE DESTINATION .)
+  return()
+endif()
+
+set(QUENDREL_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/quendrel)
+# The CMake package is the same for every architecture: lib/cmake, not the
+# multiarch library folder.
+set(QUENDREL_CMAKE_DIR lib/cmake/Quendrel)
+
+install(TARGETS quendrel-cli EXPORT QuendrelTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT cli)
+install(FILES ${PROJECT_BINARY_DIR}/cli/quendrel-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT man)
+install(FILES README.md LICENSE DESTINATION ${QUENDREL_DOC_DIR} COMPONENT doc)
+
+install(EXPORT QuendrelTargets NAMESPACE Quendrel:: DESTINATION ${QUENDREL_CMAKE_DIR} COMPONENT cmake)
+configure_package_config_file(cmake/QuendrelConfig.cmake.in ${PROJECT_BINARY_DIR}/QuendrelConfig.cmake
+                              INSTALL_DESTINATION ${QUENDREL_CMAKE_DIR})
+# A Cortex-M project has 4-byte pointers and must find the package all the same.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/QuendrelConfigVersion.cmake
+                                 COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+install(FILES ${PROJECT_BINARY_DIR}/QuendrelConfig.cmake ${PROJECT_BINARY_DIR}/QuendrelConfigVersion.cmake
+              cmake/QuendrelSounds.cmake
+        DESTINATION ${QUENDREL_CMAKE_DIR} COMPONENT cmake)
+
+# What only the Debian package holds, in the places Debian asks for: the man
+# page compressed, the copyright and the changelog under the package's name.
+configure_file(cmake/debian-changelog.in ${PROJECT_BINARY_DIR}/debian/changelog @ONLY)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/debian/quendrel-cli.1.gz ${PROJECT_BINARY_DIR}/debian/changelog.gz
+  COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/cli/quendrel-cli.1 > ${PROJECT_BINARY_DIR}/debian/quendrel-cli.1.gz
+  COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/debian/changelog > ${PROJECT_BINARY_DIR}/debian/changelog.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/cli/quendrel-cli.1 ${PROJECT_BINARY_DIR}/debian/changelog
+  VERBATIM)
+add_custom_target(quendrel-debian-files ALL
+                  DEPENDS ${PROJECT_BINARY_DIR}/debian/quendrel-cli.1.gz ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/debian/quendrel-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quendrel-cli
+        COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quendrel-cli RENAME copyright
+        COMPONENT debian EXCLUDE_FROM_ALL)

@@ -1,0 +1,137 @@
+# quendrel_add_sounds(<target> SOUNDS <wav>...
+#                     [HEADER <path>] [TABLE <name>] [ATTRIBUTE <text>] [ALIGN <n>]
+#                     [LITERAL] [WHOLE_FILE] [ALLOW_SHORT])
+#
+# Generates firmware headers of the sounds at build time, with Quendrel::cli
+# --firmware, into <binary dir>/quendrel/<target>, which it adds to the
+# target's include path (PRIVATE). Without HEADER or TABLE each sound gets a
+# header of its own, named after its file the way the CLI names arrays
+# ("Low Battery-2.wav" gives low_battery_2.h); a header is regenerated only
+# when its sound or the CLI changes, and the target's files that include it
+# rebuild. HEADER <path> puts every sound into one header at that path
+# (relative to the include folder); TABLE <name> adds the table of every
+# sound, into HEADER or else into <name>.h. The other keywords are the CLI's
+# options of the same names. Nothing is ever written into the source tree.
+#
+# Errors in the call (a missing sound, an unknown keyword, a bad value) stop
+# the configure with a message that names the argument.
+
+function(quendrel_add_sounds target)
+  set(call "quendrel_add_sounds(${target})")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "LITERAL;WHOLE_FILE;ALLOW_SHORT" "HEADER;TABLE;ATTRIBUTE;ALIGN" "SOUNDS")
+  if(arg_UNPARSED_ARGUMENTS)
+    list(GET arg_UNPARSED_ARGUMENTS 0 unknown)
+    message(FATAL_ERROR "${call}: unknown argument \"${unknown}\"")
+  endif()
+  if(arg_KEYWORDS_MISSING_VALUES)
+    list(GET arg_KEYWORDS_MISSING_VALUES 0 keyword)
+    message(FATAL_ERROR "${call}: ${keyword} needs a value")
+  endif()
+  if(NOT TARGET ${target})
+    message(FATAL_ERROR "${call}: there is no target \"${target}\"")
+  endif()
+  if(NOT arg_SOUNDS)
+    message(FATAL_ERROR "${call}: SOUNDS names no sound")
+  endif()
+
+  set(options --firmware)
+  if(DEFINED arg_ALIGN)
+    set(power 1)
+    while(power LESS 4096 AND NOT power STREQUAL arg_ALIGN)
+      math(EXPR power "${power} * 2")
+    endwhile()
+    if(NOT power STREQUAL arg_ALIGN)
+      message(FATAL_ERROR "${call}: ALIGN \"${arg_ALIGN}\" is not a power of two from 1 to 4096")
+    endif()
+    list(APPEND options --align ${arg_ALIGN})
+  endif()
+  if(DEFINED arg_ATTRIBUTE)
+    list(APPEND options --attribute ${arg_ATTRIBUTE})
+  endif()
+  if(DEFINED arg_TABLE)
+    if(NOT arg_TABLE MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+      message(FATAL_ERROR "${call}: TABLE \"${arg_TABLE}\" is not a C identifier")
+    endif()
+    list(LENGTH arg_SOUNDS count)
+    if(count LESS 2)
+      message(FATAL_ERROR "${call}: TABLE needs several SOUNDS")
+    endif()
+    list(APPEND options --table ${arg_TABLE})
+    if(NOT DEFINED arg_HEADER)
+      set(arg_HEADER ${arg_TABLE}.h)
+    endif()
+  endif()
+  foreach(flag LITERAL WHOLE_FILE ALLOW_SHORT)
+    if(arg_${flag})
+      string(TOLOWER "--${flag}" option)
+      string(REPLACE "_" "-" option "${option}")
+      list(APPEND options ${option})
+    endif()
+  endforeach()
+
+  # The sounds, as absolute paths; each must be there now.
+  set(sounds "")
+  foreach(sound IN LISTS arg_SOUNDS)
+    get_filename_component(path "${sound}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(NOT EXISTS "${path}" OR IS_DIRECTORY "${path}")
+      message(FATAL_ERROR "${call}: sound \"${sound}\" not found (${path})")
+    endif()
+    list(APPEND sounds "${path}")
+  endforeach()
+
+  set(folder "${CMAKE_CURRENT_BINARY_DIR}/quendrel/${target}")
+  # The CLI itself, and its file, so that a new CLI regenerates every header.
+  get_target_property(cli_target Quendrel::cli ALIASED_TARGET)
+  if(NOT cli_target)
+    set(cli_target "$<TARGET_FILE:Quendrel::cli>")
+  endif()
+  set(headers "")
+  if(DEFINED arg_HEADER)
+    if(IS_ABSOLUTE "${arg_HEADER}" OR arg_HEADER MATCHES "(^|/)\\.\\.(/|$)")
+      message(FATAL_ERROR "${call}: HEADER \"${arg_HEADER}\" must be a path inside the include folder")
+    endif()
+    set(header "${folder}/${arg_HEADER}")
+    get_filename_component(header_folder "${header}" DIRECTORY)
+    add_custom_command(
+      OUTPUT "${header}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${header_folder}"
+      COMMAND Quendrel::cli ${options} -o "${header}" -- ${sounds}
+      DEPENDS ${sounds} ${cli_target}
+      COMMENT "Converting ${target}'s sounds to ${arg_HEADER}"
+      VERBATIM)
+    list(APPEND headers "${header}")
+  else()
+    set(names "")
+    foreach(path IN LISTS sounds)
+      # The name the CLI gives the array: the file's name without its
+      # extension, lower-cased, every run of other characters one "_".
+      get_filename_component(stem "${path}" NAME_WLE)
+      string(TOLOWER "${stem}" name)
+      string(REGEX REPLACE "[^a-z0-9]+" "_" name "${name}")
+      if(name STREQUAL "" OR name MATCHES "^[0-9]")
+        set(name "_${name}")
+      endif()
+      if(name IN_LIST names)
+        message(FATAL_ERROR "${call}: two SOUNDS give the header ${name}.h (one is \"${path}\"); "
+                            "give them other names or one HEADER")
+      endif()
+      list(APPEND names ${name})
+      set(header "${folder}/${name}.h")
+      get_filename_component(file "${path}" NAME)
+      add_custom_command(
+        OUTPUT "${header}"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}"
+        COMMAND Quendrel::cli ${options} -o "${header}" -- "${path}"
+        DEPENDS "${path}" ${cli_target}
+        COMMENT "Converting ${file} to ${name}.h"
+        VERBATIM)
+      list(APPEND headers "${header}")
+    endforeach()
+  endif()
+  # As sources of the target, the headers are made before anything of it compiles.
+  target_sources(${target} PRIVATE ${headers})
+  if(TARGET quendrel_host_cli)
+    add_dependencies(${target} quendrel_host_cli)
+  endif()
+  target_include_directories(${target} PRIVATE "${folder}")
+endfunction()

@@ -1,0 +1,153 @@
+"""Quendrel installed as a user installs it, and firmware projects that take it
+from there: `cmake --install`, the man page against --help, the example
+projects built with find_package, with add_subdirectory, and cross-compiled
+for a Cortex-M4, and the build rules that regenerate a header exactly when its
+sound changes."""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+from sounds import make_sounds, read_wav, report_line
+
+BUILD = os.environ["QUENDREL_BUILD_DIR"]
+VERSION = os.environ["QUENDREL_VERSION"]
+SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+EXAMPLES = os.path.join(SOURCE, "examples")
+
+
+def run(command, cwd=None, expect_failure=False):
+    result = subprocess.run(command, capture_output=True, text=True, cwd=cwd, timeout=600)
+    if (result.returncode != 0) != expect_failure:
+        raise AssertionError("%s exited %d:\n%s%s" % (" ".join(command), result.returncode, result.stdout,
+                                                      result.stderr))
+    return result.stdout + result.stderr
+
+
+def tree(folder):
+    return sorted(os.path.relpath(os.path.join(root, name), folder)
+                  for root, _, names in os.walk(folder) for name in names)
+
+
+def configure_example(example, build, sounds, *options):
+    run(["cmake", "-S", os.path.join(EXAMPLES, example), "-B", build, "-G", "Ninja", "-DSOUNDS_DIR=" + sounds,
+         *options])
+    return run(["cmake", "--build", build])
+
+
+class InstallTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="quendrel-install-")
+        cls.prefix = os.path.join(cls.folder, "prefix")
+        run(["cmake", "--install", BUILD, "--prefix", cls.prefix])
+        cls.sounds = os.path.join(cls.folder, "sounds")
+        make_sounds(cls.sounds)
+        cls.examples_before = tree(EXAMPLES)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    def tearDown(self):
+        # Nothing is ever written into the source tree.
+        self.assertEqual(tree(EXAMPLES), self.examples_before)
+
+    def expected_report(self):
+        return "\n".join(report_line(name, os.path.join(self.sounds, name.replace("_", "-") + ".wav"))
+                         for name in ("chime", "low_battery", "hello")) + "\n"
+
+    def test_installed_files(self):
+        self.assertEqual(tree(self.prefix), [
+            "bin/quendrel-cli",
+            "lib/cmake/Quendrel/QuendrelConfig.cmake",
+            "lib/cmake/Quendrel/QuendrelConfigVersion.cmake",
+            "lib/cmake/Quendrel/QuendrelSounds.cmake",
+            "lib/cmake/Quendrel/QuendrelTargets-release.cmake",
+            "lib/cmake/Quendrel/QuendrelTargets.cmake",
+            "share/doc/quendrel/LICENSE",
+            "share/doc/quendrel/README.md",
+            "share/man/man1/quendrel-cli.1",
+        ])
+        self.assertEqual(run([os.path.join(self.prefix, "bin", "quendrel-cli"), "--version"]),
+                         "Quendrel %s\n" % VERSION)
+
+    def test_man_page_says_what_help_says(self):
+        page = run(["groff", "-man", "-Tascii", "-P-cbou", "-rLL=2000n",
+                    os.path.join(self.prefix, "share", "man", "man1", "quendrel-cli.1")])
+        help_text = run([os.path.join(self.prefix, "bin", "quendrel-cli"), "--help"])
+        # Word for word, but for the man page's own headings.
+        expected = " ".join(help_text.split("\n", 1)[1].split())
+        expected = expected.replace(" -o, --output", " OPTIONS -o, --output", 1)
+        expected = expected.replace("With --firmware only:", "With --firmware only").replace("Exit status:",
+                                                                                              "EXIT STATUS")
+        self.assertIn("DESCRIPTION " + expected, " ".join(page.split()))
+        self.assertIn("Quendrel %s" % VERSION, page)
+
+    def test_example_with_find_package_and_its_rebuilds(self):
+        build = os.path.join(self.folder, "find-package")
+        configure_example("sound-board", build, self.sounds, "-DCMAKE_PREFIX_PATH=" + self.prefix)
+        program = os.path.join(build, "sound_board")
+        self.assertEqual(run([program]), self.expected_report())
+        # Built, nothing is left to do...
+        self.assertIn("no work to do", run(["ninja", "-C", build, "-n"]))
+        # ...a touched sound remakes its own header and what includes it...
+        chime = os.path.join(self.sounds, "chime.wav")
+        later = time.time() + 5
+        os.utime(chime, (later, later))
+        steps = run(["ninja", "-C", build, "-v"])
+        self.assertEqual([os.path.basename(h) for h in re.findall(r"--firmware .*-o (\S+)", steps)], ["chime.h"])
+        self.assertEqual([os.path.basename(c) for c in re.findall(r" -c (\S+)", steps)], ["chime.c"])
+        # ...and a sound that is no WAV fails the build with the CLI's words.
+        low = os.path.join(self.sounds, "low-battery.wav")
+        shutil.copy(low, low + ".kept")
+        self.addCleanup(os.replace, low + ".kept", low)
+        with open(low, "wb") as f:
+            f.write(b"this is no WAV at all")
+        failure = run(["cmake", "--build", build], expect_failure=True)
+        self.assertIn("quendrel-cli: %s: not a RIFF/WAVE file" % low, failure)
+
+    def test_example_with_add_subdirectory(self):
+        build = os.path.join(self.folder, "add-subdirectory")
+        configure_example("sound-board", build, self.sounds, "-DQUENDREL_SOURCE_DIR=" + SOURCE)
+        self.assertEqual(run([os.path.join(build, "sound_board")]), self.expected_report())
+
+    def test_cortex_m4_example(self):
+        if not shutil.which("arm-none-eabi-gcc"):
+            self.skipTest("arm-none-eabi-gcc is not installed (scripts/install-deps)")
+        toolchain = os.path.join(EXAMPLES, "cortex-m4", "arm-none-eabi.cmake")
+        for how, option in (("find_package", "-DCMAKE_PREFIX_PATH=" + self.prefix),
+                            ("add_subdirectory", "-DQUENDREL_SOURCE_DIR=" + SOURCE)):
+            with self.subTest(how=how):
+                build = os.path.join(self.folder, "cortex-m4-" + how)
+                configure_example("cortex-m4", build, self.sounds, "-DCMAKE_TOOLCHAIN_FILE=" + toolchain, option)
+                self.check_placement(os.path.join(build, "firmware.elf"))
+
+    def check_placement(self, elf):
+        sections = {}
+        for line in run(["arm-none-eabi-objdump", "-h", elf]).splitlines():
+            fields = line.split()
+            if len(fields) >= 7 and fields[0].isdigit():
+                sections[fields[1]] = (int(fields[3], 16), int(fields[2], 16))
+        symbols = {}
+        for line in run(["arm-none-eabi-nm", "-S", elf]).splitlines():
+            fields = line.split()
+            if len(fields) == 4:
+                symbols[fields[3]] = (int(fields[0], 16), int(fields[1], 16))
+        for name, section, alignment in (("chime", ".rodata", 8), ("low_battery", ".rodata", 8),
+                                         ("hello", ".ext_flash", 1)):
+            address, size = symbols[name]
+            start, length = sections[section]
+            self.assertEqual(size, len(read_wav(os.path.join(self.sounds, name.replace("_", "-") + ".wav"))[3]))
+            self.assertTrue(start <= address and address + size <= start + length, name)
+            self.assertEqual(address % alignment, 0, name)
+        self.assertLess(sections[".rodata"][0], 0x08100000)  # in the flash of the linker script
+        self.assertEqual(sections[".ext_flash"][0], 0x90000000)
+
+
+if __name__ == "__main__":
+    unittest.main()

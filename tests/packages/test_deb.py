@@ -1,0 +1,98 @@
+"""The Debian package as a user gets it: its control fields and files, what
+lintian says of it, and, unpacked, its CLI and its CMake package at work."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "install"))
+from sounds import make_sounds, report_line  # noqa: E402
+
+BUILD = os.environ["QUENDREL_BUILD_DIR"]
+VERSION = os.environ["QUENDREL_VERSION"]
+EXAMPLES = os.path.join(os.path.dirname(__file__), "..", "..", "examples")
+
+
+def run(command, **kwargs):
+    result = subprocess.run(command, capture_output=True, text=True, timeout=600, **kwargs)
+    if result.returncode != 0:
+        raise AssertionError("%s exited %d:\n%s%s" % (" ".join(command), result.returncode, result.stdout,
+                                                      result.stderr))
+    return result.stdout
+
+
+class DebianPackageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="quendrel-deb-")
+        run(["cpack", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-B", cls.folder])
+        cls.deb = os.path.join(cls.folder, "quendrel-cli_%s_amd64.deb" % VERSION)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    def field(self, name):
+        return run(["dpkg-deb", "-f", self.deb, name]).strip()
+
+    def test_control_fields(self):
+        self.assertEqual(self.field("Package"), "quendrel-cli")
+        self.assertEqual(self.field("Version"), VERSION)
+        self.assertEqual(self.field("Architecture"), "amd64")
+        self.assertEqual(self.field("Section"), "devel")
+        self.assertRegex(self.field("Maintainer"), r"^[^<>]+ <[^@<>]+@[^@<>]+>$")
+        depends = [d.split()[0] for d in self.field("Depends").split(", ")]
+        self.assertTrue({"libc6", "libstdc++6"} <= set(depends), depends)
+        description = self.field("Description").splitlines()
+        self.assertGreater(len(description), 2)
+        self.assertLessEqual(max(len(line) for line in description), 80)
+
+    def test_files(self):
+        listing = run(["dpkg-deb", "-c", self.deb]).splitlines()
+        files = sorted(line.split()[-1] for line in listing if not line.startswith("d"))
+        self.assertEqual(files, [
+            "./usr/bin/quendrel-cli",
+            "./usr/lib/cmake/Quendrel/QuendrelConfig.cmake",
+            "./usr/lib/cmake/Quendrel/QuendrelConfigVersion.cmake",
+            "./usr/lib/cmake/Quendrel/QuendrelSounds.cmake",
+            "./usr/lib/cmake/Quendrel/QuendrelTargets-release.cmake",
+            "./usr/lib/cmake/Quendrel/QuendrelTargets.cmake",
+            "./usr/share/doc/quendrel-cli/changelog.gz",
+            "./usr/share/doc/quendrel-cli/copyright",
+            "./usr/share/doc/quendrel/LICENSE",
+            "./usr/share/doc/quendrel/README.md",
+            "./usr/share/man/man1/quendrel-cli.1.gz",
+        ])
+        for line in listing:
+            self.assertIn(" root/root ", line)
+
+    def test_lintian_finds_no_error_or_warning(self):
+        result = subprocess.run(["lintian", "--display-info", self.deb], capture_output=True, text=True,
+                                timeout=600)
+        print(result.stdout, end="")
+        problems = [line for line in result.stdout.splitlines() if line.startswith(("E:", "W:"))]
+        self.assertEqual(problems, [])
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+    def test_unpacked_cli_and_cmake_package(self):
+        root = os.path.join(self.folder, "root")
+        run(["dpkg-deb", "-x", self.deb, root])
+        cli = os.path.join(root, "usr", "bin", "quendrel-cli")
+        self.assertEqual(run([cli, "--version"]), "Quendrel %s\n" % VERSION)
+        sounds = os.path.join(self.folder, "sounds")
+        make_sounds(sounds)
+        build = os.path.join(self.folder, "example")
+        run(["cmake", "-S", os.path.join(EXAMPLES, "sound-board"), "-B", build, "-G", "Ninja",
+             "-DSOUNDS_DIR=" + sounds, "-DCMAKE_PREFIX_PATH=" + os.path.join(root, "usr")])
+        steps = run(["cmake", "--build", build, "-v"])
+        self.assertIn(cli, steps)  # the unpacked CLI made the headers
+        self.assertEqual(run([os.path.join(build, "sound_board")]),
+                         "".join(report_line(name, os.path.join(sounds, file)) + "\n" for name, file in
+                                 (("chime", "chime.wav"), ("low_battery", "low-battery.wav"), ("hello", "hello.wav"))))
+
+
+if __name__ == "__main__":
+    unittest.main()
