@@ -25,6 +25,38 @@ struct Option {
     std::function<std::string(CommandLine&, const Text&)> apply;
 };
 
+bool AllDigits(const std::string& text) {
+    return !text.empty() && text.size() <= 9 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The options that decode and convert the input, where the build can.
+std::string Conversion(const char* option, CommandLine& line, const std::string& value) {
+#ifdef QUENDREL_HAVE_CONVERSION
+    ConversionRequest& request = line.conversion;
+    const std::string name = option;
+    if (name == "--rate") {
+        const unsigned long rate = AllDigits(value) ? std::stoul(value) : 0;
+        if (rate < kLowestRate || rate > kHighestRate) return "--rate: '" + value + "' is not a rate from 1000 to 384000 Hz";
+        request.rate = static_cast<std::uint32_t>(rate);
+    } else if (name == "--channels") {
+        if (value != "1" && value != "2") return "--channels: '" + value + "' is not 1 or 2";
+        request.channels = static_cast<std::uint16_t>(value[0] - '0');
+    } else if (name == "--sample") {
+        request.sample = SampleFormatNamed(value);
+        if (!request.sample) return "--sample: '" + value + "' is not one of u8, s16, s24, s32, f32, ulaw, alaw";
+    } else {
+        request.dither = false;
+        request.noDitherGiven = true;
+    }
+    return {};
+#else
+    (void)line;
+    (void)value;
+    return std::string(option) + ": converting is in the Linux build of quendrel-cli";
+#endif
+}
+
 std::string Identifier(const char* option, const std::string& text) {
     if (!IsCIdentifier(text)) return std::string(option) + ": '" + text + "' is not a C identifier";
     if (IsKeyword(text)) return std::string(option) + ": '" + text + "' is a C/C++ keyword";
@@ -88,6 +120,14 @@ const std::vector<Option>& Options() {
              line.format.table = Utf8(value);
              return Identifier("--table", line.format.table);
          }},
+        {"--rate", nullptr, true, true,
+         [](CommandLine& line, const Text& value) { return Conversion("--rate", line, Utf8(value)); }},
+        {"--channels", nullptr, true, true,
+         [](CommandLine& line, const Text& value) { return Conversion("--channels", line, Utf8(value)); }},
+        {"--sample", nullptr, true, true,
+         [](CommandLine& line, const Text& value) { return Conversion("--sample", line, Utf8(value)); }},
+        {"--no-dither", nullptr, false, true,
+         [](CommandLine& line, const Text& value) { return Conversion("--no-dither", line, Utf8(value)); }},
     };
     return options;
 }
@@ -109,6 +149,9 @@ std::string Conflict(const CommandLine& line, const std::vector<std::string>& fi
     }
     if (!firmware && line.output && line.files.size() > 1) {
         return "--output with several FILEs needs --firmware: a classic header holds one array";
+    }
+    if (line.format.wholeFile && line.conversion.Requested()) {
+        return "--whole-file embeds a file as it is, which --rate, --channels, --sample and --no-dither change";
     }
     if (!line.format.table.empty() && line.files.size() < 2) return "--table needs several FILEs";
     if (!line.format.table.empty() && !line.output) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion_request.h"
 #include "header_format.h"
 
 namespace quendrel::cli {
@@ -23,6 +24,8 @@ struct CommandLine {
     // -n: the array's name.
     std::optional<std::string> name;
     HeaderFormat format;
+    // --rate, --channels, --sample, --no-dither: decode and convert first.
+    ConversionRequest conversion;
 
     bool ToStandardOutput() const { return output && output->native() == std::filesystem::path("-").native(); }
 };

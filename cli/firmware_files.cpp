@@ -1,6 +1,7 @@
 #include "firmware_files.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "file_error.h"
@@ -13,6 +14,10 @@
 #include "save_hex_file.h"
 #include "sound_names.h"
 #include "standard_output.h"
+
+#ifdef QUENDREL_HAVE_CONVERSION
+#include "convert_sound.h"
+#endif
 
 namespace quendrel::cli {
 namespace {
@@ -34,42 +39,76 @@ std::vector<HeaderJob> Jobs(const CommandLine& line) {
     return jobs;
 }
 
+// One FILE's sound and the source of its array's bytes, each positioned at its
+// first byte; or nothing, when a problem was reported.
+struct ReadSound {
+    std::optional<Sound> sound;
+    std::unique_ptr<ByteSource> bytes;
+};
+
+#ifdef QUENDREL_HAVE_CONVERSION
+ReadSound ConvertFile(const CommandLine& line, const std::filesystem::path& file, std::FILE* errors) {
+    ConvertedSound converted = ConvertSound(file, line.conversion);
+    if (!converted.sound) {
+        Print(Problem(file, converted.problem), errors);
+        return {};
+    }
+    // Clipping is never silent, though the header is written all the same.
+    if (converted.clipped > 0) {
+        Print(Problem(file, std::to_string(converted.clipped) + (converted.clipped == 1 ? " sample" : " samples") +
+                                " clipped in the conversion"),
+              errors);
+    }
+    return {converted.sound, std::move(converted.samples)};
+}
+#endif
+
+ReadSound CopyFile(const CommandLine& line, const std::filesystem::path& file, std::FILE* errors) {
+    auto input = InputFile::Open(file);
+    if (!input) {
+        Print(Problem(file, "cannot be opened (missing, a folder, or no permission)"), errors);
+        return {};
+    }
+    FirmwareSoundRead read = ReadFirmwareSound(*input, line.format, line.allowShort);
+    if (!read.sound) {
+        Print(Problem(file, read.problem + (read.claimed ? "; if the sound is complete, pass --allow-short, or "
+                                                           "re-save the file (for example: sox '" +
+                                                               Utf8(file) + "' fixed.wav)"
+                                                         : "")),
+              errors);
+        return {};
+    }
+    input->Seek(read.firstByte);
+    return {read.sound, std::move(input)};
+}
+
 // Reads every FILE of the job; reports each one that cannot be in it.
-bool ReadSounds(const CommandLine& line, const HeaderJob& job, std::vector<std::unique_ptr<InputFile>>& inputs,
-                std::vector<Sound>& sounds, std::vector<std::uint64_t>& firstBytes, std::FILE* errors) {
+bool ReadSounds(const CommandLine& line, const HeaderJob& job, std::vector<std::unique_ptr<ByteSource>>& inputs,
+                std::vector<Sound>& sounds, std::FILE* errors) {
     bool all = true;
     for (std::size_t i = 0; i < job.files.size(); ++i) {
         const std::filesystem::path& file = job.files[i];
-        auto input = InputFile::Open(file);
-        if (!input) {
-            Print(Problem(file, "cannot be opened (missing, a folder, or no permission)"), errors);
-            all = false;
-            continue;
-        }
-        FirmwareSoundRead read = ReadFirmwareSound(*input, line.format, line.allowShort);
+#ifdef QUENDREL_HAVE_CONVERSION
+        ReadSound read = line.conversion.Requested() ? ConvertFile(line, file, errors) : CopyFile(line, file, errors);
+#else
+        ReadSound read = CopyFile(line, file, errors);
+#endif
         if (!read.sound) {
-            Print(Problem(file, read.problem + (read.claimed ? "; if the sound is complete, pass --allow-short, or "
-                                                               "re-save the file (for example: sox '" +
-                                                                   Utf8(file) + "' fixed.wav)"
-                                                             : "")),
-                  errors);
             all = false;
             continue;
         }
         read.sound->name = job.names[i];
         read.sound->fileName = Utf8(file.filename());
         sounds.push_back(*read.sound);
-        firstBytes.push_back(read.firstByte);
-        inputs.push_back(std::move(input));
+        inputs.push_back(std::move(read.bytes));
     }
     return all;
 }
 
 bool WriteJob(const CommandLine& line, const HeaderJob& job, ProgressDisplay& progress, std::FILE* errors) {
-    std::vector<std::unique_ptr<InputFile>> inputs;
+    std::vector<std::unique_ptr<ByteSource>> inputs;
     std::vector<Sound> sounds;
-    std::vector<std::uint64_t> firstBytes;
-    if (!ReadSounds(line, job, inputs, sounds, firstBytes, errors)) return false;
+    if (!ReadSounds(line, job, inputs, sounds, errors)) return false;
 
     std::unique_ptr<OutputTarget> target;
     if (job.output.empty()) {
@@ -84,10 +123,7 @@ bool WriteJob(const CommandLine& line, const HeaderJob& job, ProgressDisplay& pr
     const auto text = HeaderText::For(line.format);
     target->Reserve(text->Length(sounds));
     std::vector<ByteSource*> sources;
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        inputs[i]->Seek(firstBytes[i]);
-        sources.push_back(inputs[i].get());
-    }
+    for (const auto& input : inputs) sources.push_back(input.get());
     const std::vector<std::uint64_t> written = WriteHeader(*text, sounds, sources, target->sink(), progress);
     for (std::size_t i = 0; i < sounds.size(); ++i) {
         // The header already promised this many bytes: a file that shrank

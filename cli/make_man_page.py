@@ -3,8 +3,9 @@
 from the text of its --help so that the two say the same.
 
 The help text is paragraphs, then option entries ("  -o, --output PATH" and
-the description beside and below it, indented to one column), headings that
-end with ":" among them, then "Exit status: ..."."""
+the description beside and below it, indented to one column), with headings
+(a line indented by two that ends with ":") and notes (other lines indented by
+two) among them, then "Exit status: ..."."""
 
 import re
 import sys
@@ -37,9 +38,13 @@ for line in lines:
     if match:
         section = options
         options.append([match.group(1), match.group(2), [match.group(3) or ""]])
-    elif section is options and line.strip().endswith(":") and not line.startswith(" " * 8):
-        options.append([None, None, [line.strip()]])  # a heading among the options
-    elif section is options and line.strip() and options and options[-1][0]:
+    elif section is options and re.match(r"^  \S", line) and line.endswith(":"):
+        options.append(["heading", None, [line.strip()]])
+    elif section is options and re.match(r"^  \S", line):
+        if options[-1][0] != "note":
+            options.append(["note", None, []])
+        options[-1][2].append(line.strip())
+    elif section is options and line.strip() and options[-1][0] not in ("heading", "note"):
         options[-1][2].append(line.strip())
     elif section is not options:
         section.append(line)
@@ -57,8 +62,11 @@ for paragraph in "\n".join(description).strip().split("\n\n"):
     out += [".PP"] + [roff(line) for line in paragraph.splitlines()]
 out.append(".SH OPTIONS")
 for names, value, text in options:
-    if names is None:
+    if names == "heading":
         out += [".SS " + roff(text[0].rstrip(":"))]
+        continue
+    if names == "note":
+        out += [".PP"] + [roff(line) for line in text]
         continue
     out += [".TP", option_term(names, value)] + [roff(line) for line in text if line]
 out.append(".SH EXIT STATUS")

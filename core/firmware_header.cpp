@@ -87,12 +87,14 @@ std::string FirmwareHeader::ArrayHead(const Sound& sound) const {
     const WaveFormat& f = sound.format;
     const std::string n = UpperCase(sound.name);
     const std::uint64_t frames = Frames(sound);
+    std::string comment = "/* " + sound.name + ": " + CommentText(sound.fileName) + ", " +
+                          std::to_string(f.sampleRate) + " Hz, " + Plural(f.channels, "channel", "channels") + ", " +
+                          Plural(f.bitsPerSample, "bit", "bits") + ", " + CommentText(EncodingName(f.encoding)) + ", " +
+                          Plural(frames, "frame", "frames") + ", " + Duration(frames, f.sampleRate);
+    if (format_.wholeFile) comment += "; the array holds the whole file";
+    if (!sound.origin.empty()) comment.append("; ").append(CommentText(sound.origin));
     std::string head = kEol;
-    head += Line("/* " + sound.name + ": " + CommentText(sound.fileName) + ", " + std::to_string(f.sampleRate) +
-                 " Hz, " + Plural(f.channels, "channel", "channels") + ", " + Plural(f.bitsPerSample, "bit", "bits") +
-                 ", " + CommentText(EncodingName(f.encoding)) + ", " + Plural(frames, "frame", "frames") + ", " +
-                 Duration(frames, f.sampleRate) + (format_.wholeFile ? "; the array holds the whole file" : "") +
-                 " */");
+    head += Line(comment + " */");
     head += Define(n + "_SAMPLE_RATE", f.sampleRate);
     head += Define(n + "_CHANNELS", f.channels);
     head += Define(n + "_BITS_PER_SAMPLE", f.bitsPerSample);

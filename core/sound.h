@@ -16,6 +16,7 @@ struct Sound {
     WaveFormat format;            // the input's "fmt " chunk: firmware constants
     std::uint64_t dataLength = 0;  // sample bytes the input holds
     std::uint64_t length = 0;      // bytes in the array: the samples, or the whole file
+    std::string origin;            // for converted samples, what they were: "converted from 44100 Hz, ..."
 };
 
 }  // namespace quendrel

@@ -81,10 +81,9 @@ class InstallTest(unittest.TestCase):
                     os.path.join(self.prefix, "share", "man", "man1", "quendrel-cli.1")])
         help_text = run([os.path.join(self.prefix, "bin", "quendrel-cli"), "--help"])
         # Word for word, but for the man page's own headings.
-        expected = " ".join(help_text.split("\n", 1)[1].split())
-        expected = expected.replace(" -o, --output", " OPTIONS -o, --output", 1)
-        expected = expected.replace("With --firmware only:", "With --firmware only").replace("Exit status:",
-                                                                                              "EXIT STATUS")
+        lines = [line[:-1] if re.match(r"^  \S.*:$", line) else line for line in help_text.splitlines()[1:]]
+        expected = " ".join(" ".join(lines).split())
+        expected = expected.replace(" -o, --output", " OPTIONS -o, --output", 1).replace("Exit status:", "EXIT STATUS")
         self.assertIn("DESCRIPTION " + expected, " ".join(page.split()))
         self.assertIn("Quendrel %s" % VERSION, page)
 

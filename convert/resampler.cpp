@@ -1,0 +1,63 @@
+#include "resampler.h"
+
+#include <soxr.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace quendrel {
+namespace {
+
+constexpr std::size_t kOutputFrames = 8192;
+
+}  // namespace
+
+struct Resampler::State {
+    explicit State(soxr_t soxr) : soxr(soxr) {}
+    ~State() { soxr_delete(soxr); }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    soxr_t soxr;
+};
+
+Resampler::Resampler(double inputRate, double outputRate, unsigned channels) : channels_(channels) {
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_VHQ, 0);
+    const soxr_runtime_spec_t runtime = soxr_runtime_spec(0);  // as many threads as it sees fit
+    soxr_error_t error = nullptr;
+    soxr_t soxr = soxr_create(inputRate, outputRate, channels, &error, &io, &quality, &runtime);
+    if (error != nullptr) throw std::runtime_error(std::string("cannot resample: ") + error);
+    state_ = std::make_unique<State>(soxr);
+}
+
+Resampler::~Resampler() = default;
+
+void Resampler::Run(const float* samples, std::size_t frames, std::vector<float>& out) {
+    // Each call either takes input or gives output; when it does neither, the
+    // input is taken and the output drained.
+    for (;;) {
+        const std::size_t start = out.size();
+        out.resize(start + kOutputFrames * channels_);
+        std::size_t taken = 0, given = 0;
+        const soxr_error_t error =
+            soxr_process(state_->soxr, samples, frames, samples ? &taken : nullptr, out.data() + start,
+                         kOutputFrames, &given);
+        out.resize(start + given * channels_);
+        if (error != nullptr) throw std::runtime_error(std::string("cannot resample: ") + error);
+        if (samples) {
+            samples += taken * channels_;
+            frames -= taken;
+            if ((frames == 0 && given < kOutputFrames) || (taken == 0 && given == 0)) return;
+        } else if (given == 0) {
+            return;
+        }
+    }
+}
+
+void Resampler::Process(const float* samples, std::size_t frames, std::vector<float>& out) {
+    if (frames > 0) Run(samples, frames, out);
+}
+
+void Resampler::Flush(std::vector<float>& out) { Run(nullptr, 0, out); }
+
+}  // namespace quendrel
