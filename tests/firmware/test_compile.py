@@ -8,13 +8,15 @@ Cortex-M4 build shows the arrays in flash.
 """
 
 import os
-import re
 import shutil
 import struct
 import subprocess
 import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+from wav_file import chunks, read_wav  # noqa: E402
 
 CLI = os.environ["QUENDREL_CLI"]
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -32,29 +34,13 @@ def run(command, **kwargs):
     return result.stdout.decode()
 
 
-def chunks(wav: bytes):
-    """(id, body offset, size) of each chunk, walked from offset 12."""
-    position = 12
-    while position + 8 <= len(wav):
-        name = wav[position:position + 4]
-        size = int.from_bytes(wav[position + 4:position + 8], "little")
-        yield name, position + 8, size
-        position += 8 + size + (size & 1)
-
-
 def expected(path):
     """What an independent reading of the file finds: the data chunk's
     place and size, and the fmt chunk's fields."""
-    with open(path, "rb") as f:
-        wav = f.read()
-    found = {name: (offset, size) for name, offset, size in reversed(list(chunks(wav)))}
-    fmt_offset, fmt_size = found[b"fmt "]
-    tag, channels, rate, _, block_align, bits = struct.unpack_from("<HHIIHH", wav, fmt_offset)
-    if tag == 0xFFFE and fmt_size >= 40:
-        tag = struct.unpack_from("<H", wav, fmt_offset + 24)[0]
-    data_offset, data_size = found[b"data"]
-    return {"path": path, "offset": data_offset, "length": data_size, "rate": rate, "channels": channels,
-            "bits": bits, "block_align": block_align, "format": tag, "frames": data_size // block_align}
+    wav = read_wav(path)
+    return {"path": path, "offset": wav.data_offset, "length": len(wav.data), "rate": wav.rate,
+            "channels": wav.channels, "bits": wav.bits, "block_align": wav.block_align, "format": wav.encoding,
+            "frames": len(wav.data) // wav.block_align}
 
 
 def with_list_chunk(source, target):

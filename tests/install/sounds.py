@@ -2,9 +2,12 @@
 independent reading of each WAV finds in it."""
 
 import os
-import struct
 import subprocess
+import sys
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+from wav_file import read_wav  # noqa: E402
 
 # name in the examples -> how it is made
 SOUNDS = {
@@ -21,24 +24,7 @@ def make_sounds(folder):
                        capture_output=True, timeout=60)
 
 
-def read_wav(path):
-    """(sample rate, channels, bits per sample, sample bytes): the fmt chunk
-    and the data chunk, found by walking the chunks."""
-    with open(path, "rb") as f:
-        wav = f.read()
-    position, fmt, data = 12, None, None
-    while position + 8 <= len(wav) and data is None:
-        name, size = wav[position:position + 4], struct.unpack_from("<I", wav, position + 4)[0]
-        body = wav[position + 8:position + 8 + size]
-        if name == b"fmt ":
-            fmt = struct.unpack_from("<HHIIHH", body)
-        elif name == b"data":
-            data = body
-        position += 8 + size + (size & 1)
-    return fmt[2], fmt[1], fmt[5], data
-
-
 def report_line(name, path):
     """The line the sound board prints for a sound."""
-    rate, channels, bits, data = read_wav(path)
-    return "%s %d %d %d %d %08x" % (name, len(data), rate, channels, bits, zlib.crc32(data))
+    wav = read_wav(path)
+    return "%s %d %d %d %d %08x" % (name, len(wav.data), wav.rate, wav.channels, wav.bits, zlib.crc32(wav.data))

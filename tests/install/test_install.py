@@ -12,7 +12,7 @@ import tempfile
 import time
 import unittest
 
-from sounds import make_sounds, read_wav, report_line
+from sounds import make_sounds, read_wav, report_line  # read_wav: from tests/support
 
 BUILD = os.environ["QUENDREL_BUILD_DIR"]
 VERSION = os.environ["QUENDREL_VERSION"]
@@ -141,7 +141,7 @@ class InstallTest(unittest.TestCase):
                                          ("hello", ".ext_flash", 1)):
             address, size = symbols[name]
             start, length = sections[section]
-            self.assertEqual(size, len(read_wav(os.path.join(self.sounds, name.replace("_", "-") + ".wav"))[3]))
+            self.assertEqual(size, len(read_wav(os.path.join(self.sounds, name.replace("_", "-") + ".wav")).data))
             self.assertTrue(start <= address and address + size <= start + length, name)
             self.assertEqual(address % alignment, 0, name)
         self.assertLess(sections[".rodata"][0], 0x08100000)  # in the flash of the linker script

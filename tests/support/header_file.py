@@ -7,6 +7,8 @@ array lines, entries "0x%02x, " 20 to a line with CR LF, "};" last).
 
 import re
 
+from wav_file import parse_wav
+
 RULE = "/" * 82
 BANNER_HEAD = [
     RULE,
@@ -63,11 +65,4 @@ def read_header_file(data: bytes):
 
 def data_chunk(wav: bytes):
     """The payload of the first "data" chunk found by walking the RIFF chunks."""
-    position = 12
-    while position + 8 <= len(wav):
-        chunk_id = wav[position:position + 4]
-        size = int.from_bytes(wav[position + 4:position + 8], "little")
-        if chunk_id == b"data":
-            return wav[position + 8:position + 8 + size]
-        position += 8 + size + (size & 1)
-    raise AssertionError("no data chunk")
+    return parse_wav(wav).data

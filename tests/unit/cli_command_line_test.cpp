@@ -101,5 +101,43 @@ TEST(ParseCommandLine, UsageErrorsNameTheirCause) {
     }
 }
 
+// Converting needs libsndfile and libsoxr, which only the Linux build has;
+// elsewhere the options are refused with a line saying so.
+TEST(ParseCommandLine, ConversionOptions) {
+#ifdef QUENDREL_HAVE_CONVERSION
+    const CommandLine line =
+        Parse({"--firmware", "--rate", "16000", "--channels", "1", "--sample", "ulaw", "--no-dither", "a.flac"});
+    ASSERT_EQ(line.action, Action::Convert) << line.error;
+    EXPECT_EQ(line.conversion.rate, 16000u);
+    EXPECT_EQ(line.conversion.channels, 1);
+    EXPECT_EQ(line.conversion.sample, SampleFormat::ULaw);
+    EXPECT_FALSE(line.conversion.dither);
+    EXPECT_FALSE(Parse({"--firmware", "a.wav"}).conversion.Requested());
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        {{"--firmware", "--rate", "999", "a.wav"}, "--rate: '999' is not a rate from 1000 to 384000 Hz"},
+        {{"--firmware", "--rate", "384001", "a.wav"}, "--rate: '384001' is not a rate from 1000 to 384000 Hz"},
+        {{"--firmware", "--rate", "16k", "a.wav"}, "--rate: '16k' is not a rate from 1000 to 384000 Hz"},
+        {{"--firmware", "--channels", "3", "a.wav"}, "--channels: '3' is not 1 or 2"},
+        {{"--firmware", "--sample", "s8", "a.wav"}, "--sample: 's8' is not one of u8, s16, s24, s32, f32, ulaw, alaw"},
+        {{"--rate", "8000", "a.wav"}, "--rate needs --firmware"},
+        {{"--firmware", "--whole-file", "--sample", "u8", "a.wav"},
+         "--whole-file embeds a file as it is, which --rate, --channels, --sample and --no-dither change"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const CommandLine refused = Parse(c.arguments);
+        EXPECT_EQ(refused.action, Action::UsageError);
+        EXPECT_EQ(refused.error, c.error);
+    }
+#else
+    const CommandLine line = Parse({"--firmware", "--rate", "16000", "a.wav"});
+    EXPECT_EQ(line.action, Action::UsageError);
+    EXPECT_EQ(line.error, "--rate: converting is in the Linux build of quendrel-cli");
+#endif
+}
+
 }  // namespace
 }  // namespace quendrel::cli

@@ -1,0 +1,179 @@
+"""Converting on the way in, against sox as the independent reference.
+
+Two resamplers never give the same bytes, so the resampled cases are compared
+by measure: the length in frames, the fundamental's frequency and level, and
+THD+N, for sines and a sweep and for MP3, FLAC and Ogg inputs that sox made.
+Exact cases are compared byte for byte: doubling a mono sound, widening the
+bit depth, G.711 encoding of every 16-bit value, rounding without dither. And
+dither must leave no spurs above the noise floor.
+"""
+
+import audioop
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import numpy as np
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+from firmware_header import read_firmware_header  # noqa: E402
+from wav_file import read_wav  # noqa: E402
+import measure  # noqa: E402
+
+CLI = os.environ["QUENDREL_CLI"]
+BLOCK = 4096  # the frames the conversion reads at a time
+
+
+def samples_of(data: bytes, sample: str, channels: int):
+    """Bytes of a sample format as floats at full scale +-1, a column a channel."""
+    if sample == "u8":
+        values = (np.frombuffer(data, np.uint8).astype(np.float64) - 128) / 128
+    elif sample == "s16":
+        values = np.frombuffer(data, "<i2") / 32768.0
+    elif sample == "s24":
+        raw = np.frombuffer(data, np.uint8).reshape(-1, 3).astype(np.int32)
+        values = ((raw[:, 0] | raw[:, 1] << 8 | raw[:, 2] << 16) << 8 >> 8) / 8388608.0
+    elif sample == "s32":
+        values = np.frombuffer(data, "<i4") / 2147483648.0
+    else:
+        values = np.frombuffer(data, "<f4").astype(np.float64)
+    return values.reshape(-1, channels)
+
+
+class ConvertTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="quendrel-convert-")
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def write_s16(self, name, rate, samples: bytes):
+        """A mono 16-bit WAV, written by sox from raw samples."""
+        with open(self.path(name + ".raw"), "wb") as f:
+            f.write(samples)
+        self.sox("-t", "raw", "-r", str(rate), "-e", "signed", "-b", "16", "-c", "1", self.path(name + ".raw"),
+                 self.path(name))
+
+    def sox(self, *arguments):
+        subprocess.run(["sox", *arguments], check=True, capture_output=True, timeout=120)
+
+    def convert(self, source, *options):
+        """Our conversion: (constants, the array's bytes, standard error)."""
+        result = subprocess.run([CLI, "--firmware", "-n", "sound", "-o", "-", *options, source],
+                                capture_output=True, timeout=120)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        constants, arrays = read_firmware_header(result.stdout)
+        return constants, arrays["sound"], result.stderr
+
+    def compare_with_sox(self, source, rate, channels, sample, bits, sine=None):
+        constants, ours, _ = self.convert(source, "--rate", str(rate), "--channels", str(channels),
+                                          "--sample", sample)
+        self.assertEqual((constants["SOUND_SAMPLE_RATE"], constants["SOUND_CHANNELS"],
+                          constants["SOUND_BITS_PER_SAMPLE"]), (rate, channels, bits))
+        self.sox(source, "-r", str(rate), "-c", str(channels), "-b", str(bits), self.path("sox.wav"))
+        theirs = read_wav(self.path("sox.wav"))
+        ours = samples_of(ours, sample, channels)[:, 0]
+        theirs = samples_of(theirs.data, sample, channels)[:, 0]
+        self.assertLessEqual(abs(len(ours) - len(theirs)), BLOCK)
+        # Leave out the ends, where the two resamplers' filters start and stop.
+        edge = rate // 10
+        ours, theirs = ours[edge:-edge], theirs[edge:-edge]
+        if sine is None:  # a sweep: the same level, and close to sox's output sample by sample
+            level = lambda x: 10 * np.log10(np.mean(x ** 2))
+            self.assertAlmostEqual(level(ours), level(theirs), delta=0.1)
+            n = min(len(ours), len(theirs))
+            self.assertLess(level(ours[:n] - theirs[:n]) - level(theirs[:n]), -40)
+            return
+        frequency, level = measure.fundamental(ours, rate)
+        sox_frequency, sox_level = measure.fundamental(theirs, rate)
+        self.assertAlmostEqual(frequency, sine, delta=0.5)
+        self.assertAlmostEqual(frequency, sox_frequency, delta=0.5)
+        self.assertAlmostEqual(level, sox_level, delta=0.1)
+        self.assertLessEqual(measure.thd_n(ours, rate, frequency), measure.thd_n(theirs, rate, sox_frequency) + 1)
+
+    def test_resampling_against_sox(self):
+        cases = [
+            ("44.1 kHz stereo to 16 kHz mono s16", ["-r", "44100", "-c", "2"], "sine 1000 gain -6", 1000,
+             (16000, 1, "s16", 16)),
+            ("48 kHz to 8 kHz u8", ["-r", "48000", "-c", "1"], "sine 440 gain -3", 440, (8000, 1, "u8", 8)),
+            ("22.05 kHz to 44.1 kHz s24", ["-r", "22050", "-c", "1", "-b", "24"], "sine 3000 gain -6", 3000,
+             (44100, 1, "s24", 24)),
+            ("a sweep, 44.1 kHz stereo to 16 kHz mono", ["-r", "44100", "-c", "2"], "sine 100-7000 gain -6", None,
+             (16000, 1, "s16", 16)),
+        ]
+        for name, format_options, synth, sine, target in cases:
+            with self.subTest(name):
+                source = self.path("in.wav")
+                self.sox("-n", *format_options, source, "synth", "2", *synth.split()[:2], *synth.split()[2:])
+                self.compare_with_sox(source, *target, sine=sine)
+
+    def test_compressed_inputs(self):
+        for extension in ("mp3", "flac", "ogg"):
+            with self.subTest(extension):
+                source = self.path("in." + extension)
+                self.sox("-n", "-r", "44100", "-c", "2", source, "synth", "2", "sine", "1000", "gain", "-6")
+                self.compare_with_sox(source, 16000, 1, "s16", 16, sine=1000)
+
+    def test_exact_cases(self):
+        every = np.arange(-32768, 32768, dtype="<i2").tobytes()
+        self.write_s16("every.wav", 8000, every)
+        pairs = np.frombuffer(every, "<i2").astype("<u2").view(np.uint8).reshape(-1, 2)
+        cases = [
+            ("mono doubled", ["--channels", "2"], np.repeat(pairs, 2, axis=0).tobytes()),
+            ("s16 widened to s24", ["--sample", "s24"],
+             np.column_stack([np.zeros(len(pairs), np.uint8), pairs]).tobytes()),
+            ("s16 widened to s32", ["--sample", "s32"],
+             np.column_stack([np.zeros((len(pairs), 2), np.uint8), pairs]).tobytes()),
+            ("u-law of every value", ["--sample", "ulaw"], audioop.lin2ulaw(every, 2)),
+            ("A-law of every value", ["--sample", "alaw"], audioop.lin2alaw(every, 2)),
+            # Without dither, plain rounding: halves up, held to 0..255.
+            ("u8 rounded", ["--sample", "u8", "--no-dither"],
+             np.clip(np.floor(np.arange(-32768, 32768) / 256 + 0.5) + 128, 0, 255).astype(np.uint8).tobytes()),
+        ]
+        for name, options, expected in cases:
+            with self.subTest(name):
+                constants, ours, errors = self.convert(self.path("every.wav"), *options)
+                self.assertEqual(ours, expected)
+                self.assertEqual(constants["SOUND_FRAMES"], 65536)
+        # u8 to s16 widens exactly too.
+        self.sox("-n", "-r", "8000", "-b", "8", "-c", "1", self.path("u8.wav"), "synth", "0.5", "sine", "300")
+        u8 = read_wav(self.path("u8.wav")).data
+        _, ours, _ = self.convert(self.path("u8.wav"), "--sample", "s16")
+        self.assertEqual(ours, ((np.frombuffer(u8, np.uint8).astype("<i2") - 128) * 256).astype("<i2").tobytes())
+
+    def test_dither_leaves_no_spurs(self):
+        # A 1 kHz sine one and a half steps of u8 high: rounded plainly, it
+        # is a staircase full of harmonics; dithered, noise and the sine alone.
+        rate, amplitude = 16000, 1.5 / 128
+        t = np.arange(rate * 8) / rate
+        quiet = np.round(amplitude * np.sin(2 * np.pi * 1000 * t) * 32767).astype("<i2")
+        self.write_s16("quiet.wav", rate, quiet.tobytes())
+        _, dithered, _ = self.convert(self.path("quiet.wav"), "--sample", "u8")
+        _, rounded, _ = self.convert(self.path("quiet.wav"), "--sample", "u8", "--no-dither")
+        self.assertLess(measure.worst_spur(samples_of(dithered, "u8", 1)[:, 0], rate, 1000), 3)
+        self.assertGreater(measure.worst_spur(samples_of(rounded, "u8", 1)[:, 0], rate, 1000), 20)
+
+    def test_clipping_is_counted(self):
+        # A full-scale square wave overshoots when its harmonics are cut.
+        square = np.where(np.arange(44100) // 74 % 2 == 0, 32767, -32768).astype("<i2")
+        self.write_s16("square.wav", 44100, square.tobytes())
+        constants, _, errors = self.convert(self.path("square.wav"), "--rate", "8000")
+        self.assertRegex(errors.decode(), r"^quendrel-cli: \S*square\.wav: \d+ samples clipped in the conversion\n$")
+        self.assertEqual(constants["SOUND_SAMPLE_RATE"], 8000)
+
+    def test_unreadable_file(self):
+        with open(self.path("notes.txt"), "w") as f:
+            f.write("not a sound\n" * 10)
+        result = subprocess.run([CLI, "--firmware", "--rate", "8000", self.path("notes.txt")], capture_output=True,
+                                timeout=60)
+        self.assertEqual(result.returncode, 1)
+        self.assertRegex(result.stderr.decode(), r"^quendrel-cli: \S*notes\.txt: .+\n$")
+        self.assertFalse(os.path.exists(self.path("notes.txt.h")))
+
+
+if __name__ == "__main__":
+    unittest.main()

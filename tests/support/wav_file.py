@@ -1,0 +1,39 @@
+"""An independent reading of WAV files for the tests: the chunks walked from
+offset 12 (4-byte id, 4-byte little-endian size, body padded to an even
+length), the fmt chunk's fields and the first data chunk."""
+
+import struct
+from collections import namedtuple
+
+Wav = namedtuple("Wav", "format_tag channels rate byte_rate block_align bits encoding data_offset data")
+
+
+def chunks(wav: bytes):
+    """(id, body offset, size) of each chunk whose header is in the file."""
+    position = 12
+    while position + 8 <= len(wav):
+        name = wav[position:position + 4]
+        size = struct.unpack_from("<I", wav, position + 4)[0]
+        yield name, position + 8, size
+        position += 8 + size + (size & 1)
+
+
+def parse_wav(wav: bytes) -> Wav:
+    """The fmt chunk before the first data chunk, and that data chunk's bytes
+    (as far as the file holds them). `encoding` is the format tag, for
+    WAVE_FORMAT_EXTENSIBLE the tag its sub-format GUID carries."""
+    fmt = None
+    for name, offset, size in chunks(wav):
+        if name == b"fmt ":
+            fmt = struct.unpack_from("<HHIIHH", wav, offset)
+            encoding = fmt[0]
+            if fmt[0] == 0xFFFE and size >= 40:
+                encoding = struct.unpack_from("<H", wav, offset + 24)[0]
+        elif name == b"data":
+            return Wav(*fmt, encoding, offset, wav[offset:offset + size])
+    raise AssertionError("no fmt chunk before a data chunk")
+
+
+def read_wav(path) -> Wav:
+    with open(path, "rb") as f:
+        return parse_wav(f.read())
