@@ -1,6 +1,7 @@
 # quendrel_add_sounds(<target> SOUNDS <wav>...
 #                     [HEADER <path>] [TABLE <name>] [ATTRIBUTE <text>] [ALIGN <n>]
-#                     [LITERAL] [WHOLE_FILE] [ALLOW_SHORT])
+#                     [LITERAL] [WHOLE_FILE] [ALLOW_SHORT]
+#                     [RATE <hz>] [CHANNELS <1|2>] [SAMPLE <format>] [NO_DITHER])
 #
 # Generates firmware headers of the sounds at build time, with Quendrel::cli
 # --firmware, into <binary dir>/quendrel/<target>, which it adds to the
@@ -11,14 +12,17 @@
 # rebuild. HEADER <path> puts every sound into one header at that path
 # (relative to the include folder); TABLE <name> adds the table of every
 # sound, into HEADER or else into <name>.h. The other keywords are the CLI's
-# options of the same names. Nothing is ever written into the source tree.
+# options of the same names; RATE, CHANNELS, SAMPLE and NO_DITHER convert the
+# sounds first (any format libsndfile reads: WAV, AIFF, FLAC, Ogg, MP3, ...).
+# Nothing is ever written into the source tree.
 #
 # Errors in the call (a missing sound, an unknown keyword, a bad value) stop
 # the configure with a message that names the argument.
 
 function(quendrel_add_sounds target)
   set(call "quendrel_add_sounds(${target})")
-  cmake_parse_arguments(PARSE_ARGV 1 arg "LITERAL;WHOLE_FILE;ALLOW_SHORT" "HEADER;TABLE;ATTRIBUTE;ALIGN" "SOUNDS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "LITERAL;WHOLE_FILE;ALLOW_SHORT;NO_DITHER"
+                        "HEADER;TABLE;ATTRIBUTE;ALIGN;RATE;CHANNELS;SAMPLE" "SOUNDS")
   if(arg_UNPARSED_ARGUMENTS)
     list(GET arg_UNPARSED_ARGUMENTS 0 unknown)
     message(FATAL_ERROR "${call}: unknown argument \"${unknown}\"")
@@ -61,7 +65,25 @@ function(quendrel_add_sounds target)
       set(arg_HEADER ${arg_TABLE}.h)
     endif()
   endif()
-  foreach(flag LITERAL WHOLE_FILE ALLOW_SHORT)
+  if(DEFINED arg_RATE)
+    if(NOT arg_RATE MATCHES "^[0-9]+$" OR arg_RATE LESS 1000 OR arg_RATE GREATER 384000)
+      message(FATAL_ERROR "${call}: RATE \"${arg_RATE}\" is not a rate from 1000 to 384000 Hz")
+    endif()
+    list(APPEND options --rate ${arg_RATE})
+  endif()
+  if(DEFINED arg_CHANNELS)
+    if(NOT arg_CHANNELS MATCHES "^[12]$")
+      message(FATAL_ERROR "${call}: CHANNELS \"${arg_CHANNELS}\" is not 1 or 2")
+    endif()
+    list(APPEND options --channels ${arg_CHANNELS})
+  endif()
+  if(DEFINED arg_SAMPLE)
+    if(NOT arg_SAMPLE MATCHES "^(u8|s16|s24|s32|f32|ulaw|alaw)$")
+      message(FATAL_ERROR "${call}: SAMPLE \"${arg_SAMPLE}\" is not one of u8, s16, s24, s32, f32, ulaw, alaw")
+    endif()
+    list(APPEND options --sample ${arg_SAMPLE})
+  endif()
+  foreach(flag LITERAL WHOLE_FILE ALLOW_SHORT NO_DITHER)
     if(arg_${flag})
       string(TOLOWER "--${flag}" option)
       string(REPLACE "_" "-" option "${option}")
@@ -74,6 +96,10 @@ function(quendrel_add_sounds target)
   foreach(sound IN LISTS arg_SOUNDS)
     get_filename_component(path "${sound}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     if(NOT EXISTS "${path}" OR IS_DIRECTORY "${path}")
+      # A keyword the function does not know lands among the SOUNDS.
+      if(sound MATCHES "^[A-Z][A-Z_]*$")
+        message(FATAL_ERROR "${call}: unknown argument \"${sound}\"")
+      endif()
       message(FATAL_ERROR "${call}: sound \"${sound}\" not found (${path})")
     endif()
     list(APPEND sounds "${path}")

@@ -8,11 +8,16 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
 
-from sounds import make_sounds, read_wav, report_line  # read_wav: from tests/support
+from sounds import make_sounds, report_line  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+from firmware_header import read_firmware_header  # noqa: E402
+from wav_file import read_wav  # noqa: E402
 
 BUILD = os.environ["QUENDREL_BUILD_DIR"]
 VERSION = os.environ["QUENDREL_VERSION"]
@@ -110,6 +115,31 @@ class InstallTest(unittest.TestCase):
         failure = run(["cmake", "--build", build], expect_failure=True)
         self.assertIn("quendrel-cli: %s: not a RIFF/WAVE file" % low, failure)
 
+    def test_bad_calls_stop_the_configure(self):
+        chime = os.path.join(self.sounds, "chime.wav")
+        hello = os.path.join(self.sounds, "hello.wav")
+        cases = [
+            ("SOUNDS %s/missing.wav" % self.sounds, 'sound "%s/missing.wav" not found' % self.sounds),
+            ("SOUNDS %s LOUDNESS 3" % chime, 'unknown argument "LOUDNESS"'),
+            ("SOUNDS %s ALIGN 6" % chime, 'ALIGN "6" is not a power of two from 1 to 4096'),
+            ("SOUNDS %s RATE 100" % chime, 'RATE "100" is not a rate from 1000 to 384000 Hz'),
+            ("SOUNDS %s SAMPLE s8" % chime, 'SAMPLE "s8" is not one of u8, s16, s24, s32, f32, ulaw, alaw'),
+            ("SOUNDS %s TABLE all" % chime, "TABLE needs several SOUNDS"),
+            ("SOUNDS %s %s HEADER ../out.h" % (chime, hello), 'HEADER "../out.h" must be a path inside'),
+            ("SOUNDS %s HEADER" % chime, "HEADER needs a value"),
+        ]
+        for call, message in cases:
+            with self.subTest(call=call[-30:]):
+                project = os.path.join(self.folder, "bad-call")
+                shutil.rmtree(project, ignore_errors=True)
+                os.makedirs(project)
+                with open(os.path.join(project, "CMakeLists.txt"), "w") as f:
+                    f.write("cmake_minimum_required(VERSION 3.25)\nproject(bad C)\nfind_package(Quendrel 1.0 REQUIRED)\n"
+                            "add_executable(app main.c)\nquendrel_add_sounds(app %s)\n" % call)
+                output = run(["cmake", "-S", project, "-B", os.path.join(project, "build"), "-G", "Ninja",
+                              "-DCMAKE_PREFIX_PATH=" + self.prefix], expect_failure=True)
+                self.assertIn("quendrel_add_sounds(app): " + message, " ".join(output.split()))
+
     def test_example_with_add_subdirectory(self):
         build = os.path.join(self.folder, "add-subdirectory")
         configure_example("sound-board", build, self.sounds, "-DQUENDREL_SOURCE_DIR=" + SOURCE)
@@ -137,11 +167,22 @@ class InstallTest(unittest.TestCase):
             fields = line.split()
             if len(fields) == 4:
                 symbols[fields[3]] = (int(fields[0], 16), int(fields[1], 16))
+        # hello was made 8 kHz 8-bit on the way: its header says how long.
+        hello = os.path.join(self.sounds, "hello.wav")
+        with open(os.path.join(os.path.dirname(elf), "quendrel", "firmware.elf", "hello.h"), "rb") as f:
+            constants, arrays = read_firmware_header(f.read())
+        self.assertEqual((constants["HELLO_SAMPLE_RATE"], constants["HELLO_BITS_PER_SAMPLE"]), (8000, 8))
+        source = read_wav(hello)
+        self.assertLessEqual(abs(constants["HELLO_FRAMES"] - len(source.data) // source.block_align * 8000 // source.rate),
+                             4096)
+        lengths = {name: len(read_wav(os.path.join(self.sounds, name.replace("_", "-") + ".wav")).data)
+                   for name in ("chime", "low_battery")}
+        lengths["hello"] = constants["HELLO_LENGTH"]
         for name, section, alignment in (("chime", ".rodata", 8), ("low_battery", ".rodata", 8),
                                          ("hello", ".ext_flash", 1)):
             address, size = symbols[name]
             start, length = sections[section]
-            self.assertEqual(size, len(read_wav(os.path.join(self.sounds, name.replace("_", "-") + ".wav")).data))
+            self.assertEqual(size, lengths[name], name)
             self.assertTrue(start <= address and address + size <= start + length, name)
             self.assertEqual(address % alignment, 0, name)
         self.assertLess(sections[".rodata"][0], 0x08100000)  # in the flash of the linker script
