@@ -25,14 +25,13 @@ struct Option {
     std::function<std::string(CommandLine&, const Text&)> apply;
 };
 
-bool AllDigits(const std::string& text) {
-    return !text.empty() && text.size() <= 9 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // The options that decode and convert the input, where the build can.
 std::string Conversion(const char* option, CommandLine& line, const std::string& value) {
 #ifdef QUENDREL_HAVE_CONVERSION
+    const auto AllDigits = [](const std::string& text) {
+        return !text.empty() && text.size() <= 9 &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
     ConversionRequest& request = line.conversion;
     const std::string name = option;
     if (name == "--rate") {

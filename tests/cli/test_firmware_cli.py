@@ -2,11 +2,11 @@
 quiet on success, one line per problem, all or nothing for one header."""
 
 import os
-import subprocess
-import tempfile
+import sys
 import unittest
 
-CLI = os.environ["QUENDREL_CLI"]
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+from cli_case import CliTestCase  # noqa: E402
 
 
 def le16(value):
@@ -29,29 +29,7 @@ def wav(samples: bytes, fmt=PCM) -> bytes:
     return b"RIFF" + le32(4 + len(chunks)) + b"WAVE" + chunks
 
 
-class FirmwareCliTest(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.addCleanup(self.folder.cleanup)
-
-    def path(self, name):
-        return os.path.join(self.folder.name, name)
-
-    def write(self, name, data: bytes):
-        with open(self.path(name), "wb") as f:
-            f.write(data)
-        return self.path(name)
-
-    def read(self, name) -> bytes:
-        with open(self.path(name), "rb") as f:
-            return f.read()
-
-    def run_cli(self, *arguments):
-        return subprocess.run([CLI, *arguments], capture_output=True, cwd=self.folder.name, timeout=60)
-
-    def names(self):
-        return sorted(os.listdir(self.folder.name))
-
+class FirmwareCliTest(CliTestCase):
     def test_quiet_on_success_header_beside_each_file(self):
         self.write("Door Bell.wav", wav(b"\x01\x02\x03\x04"))
         self.write("8bit.wav", wav(b"\x05\x06"))
