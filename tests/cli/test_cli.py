@@ -12,6 +12,15 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from header_file import read_header_file  # noqa: E402
 
 CLI = os.environ["QUENDREL_CLI"]
+# A Windows build under Wine sees this machine's files on drive Z: and ends
+# the lines of its standard error as Windows text does.
+UNDER_WINE = os.environ.get("QUENDREL_CLI_UNDER_WINE") == "1"
+ERROR_LINE_END = "\r\n" if UNDER_WINE else "\n"
+
+
+def shown_path(path):
+    """The full path as the CLI names it in a report."""
+    return "Z:" + path.replace("/", "\\") if UNDER_WINE else path
 
 
 def le32(value):
@@ -135,7 +144,7 @@ class CliTest(unittest.TestCase):
         result = self.run_cli("small/a.wav")
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout, b"Success to open file!\n")
-        expected = "Disk full while accessing %s.\n" % os.path.join(small, "a.wav.h")
+        expected = "Disk full while accessing %s.%s" % (shown_path(os.path.join(small, "a.wav.h")), ERROR_LINE_END)
         self.assertEqual(result.stderr.decode(), expected)
         self.assertEqual(os.listdir(small), ["a.wav"])
 

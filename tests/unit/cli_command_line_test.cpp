@@ -7,6 +7,13 @@ namespace {
 
 using Action = CommandLine::Action;
 
+// The arguments as the program receives them: wide on Windows, bytes elsewhere.
+std::vector<std::filesystem::path::string_type> Native(const std::vector<std::string>& arguments) {
+    std::vector<std::filesystem::path::string_type> native;
+    for (const std::string& argument : arguments) native.push_back(std::filesystem::path(argument).native());
+    return native;
+}
+
 TEST(ParseCommandLine, OptionsFilesAndUsageErrors) {
     struct Case {
         std::vector<std::string> arguments;
@@ -26,7 +33,7 @@ TEST(ParseCommandLine, OptionsFilesAndUsageErrors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
-        const CommandLine line = ParseCommandLine(c.arguments);
+        const CommandLine line = ParseCommandLine(Native(c.arguments));
         EXPECT_EQ(line.action, c.action);
         if (c.action == Action::Convert) {
             EXPECT_EQ(line.files, std::vector<std::filesystem::path>(c.files.begin(), c.files.end()));
