@@ -3,9 +3,11 @@
 set(CMAKE_SYSTEM_NAME Windows)
 
 find_program(CMAKE_CXX_COMPILER NAMES ${QUENDREL_MINGW_TRIPLE}-g++-win32 ${QUENDREL_MINGW_TRIPLE}-g++)
+# C for the libraries built from source with the tests (GoogleTest).
+find_program(CMAKE_C_COMPILER NAMES ${QUENDREL_MINGW_TRIPLE}-gcc-win32 ${QUENDREL_MINGW_TRIPLE}-gcc)
 find_program(CMAKE_RC_COMPILER NAMES ${QUENDREL_MINGW_TRIPLE}-windres)
-if(NOT CMAKE_CXX_COMPILER OR NOT CMAKE_RC_COMPILER)
-  message(FATAL_ERROR "${QUENDREL_MINGW_TRIPLE} g++ or windres not found: install g++-mingw-w64 and binutils-mingw-w64 "
+if(NOT CMAKE_CXX_COMPILER OR NOT CMAKE_C_COMPILER OR NOT CMAKE_RC_COMPILER)
+  message(FATAL_ERROR "${QUENDREL_MINGW_TRIPLE} g++, gcc or windres not found: install g++-mingw-w64 and binutils-mingw-w64 "
                       "(scripts/install-deps)")
 endif()
 

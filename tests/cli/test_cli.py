@@ -8,23 +8,16 @@ import signal
 import stat
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+from cli_case import CLI, ERROR_LINE_END, UNDER_WINE, CliTestCase, shown_path  # noqa: E402
 from header_file import read_header_file  # noqa: E402
-
-CLI = os.environ["QUENDREL_CLI"]
 
 
 def le32(value):
     return value.to_bytes(4, "little")
-
-
-def read(path) -> bytes:
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def canonical_wav(samples: bytes) -> bytes:
@@ -34,22 +27,7 @@ def canonical_wav(samples: bytes) -> bytes:
         le32(len(samples)) + samples
 
 
-class CliTest(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.addCleanup(self.folder.cleanup)
-
-    def path(self, name):
-        return os.path.join(self.folder.name, name)
-
-    def write(self, name, data: bytes):
-        with open(self.path(name), "wb") as f:
-            f.write(data)
-        return self.path(name)
-
-    def run_cli(self, *arguments):
-        return subprocess.run([CLI, *arguments], capture_output=True, cwd=self.folder.name, timeout=60)
-
+class CliTest(CliTestCase):
     def test_converts_each_file_in_order(self):
         opened, saved = b"Success to open file!\n", b"Success to save data!\n"
         self.write("a.wav", canonical_wav(b"\x01\x02\x03"))
@@ -77,7 +55,7 @@ class CliTest(unittest.TestCase):
                 self.assertEqual(result.stdout, stdout)
                 self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.returncode, status)
-        _, values = read_header_file(read(self.path("a.wav.h")))
+        _, values = read_header_file(self.read(self.path("a.wav.h")))
         self.assertEqual(values, b"\x01\x02\x03")
         self.assertEqual(sorted(n for n in os.listdir(self.folder.name) if n.endswith(".h")), ["a.wav.h", "c.wav.h"])
 
@@ -108,7 +86,7 @@ class CliTest(unittest.TestCase):
                 result = self.run_cli(path)
                 self.assertEqual(result.stdout, b"Success to open file!\nSuccess to save data!\n")
                 self.assertEqual(result.returncode, 0)
-                self.assertEqual(read_header_file(read(path + ".h"))[1], b"\x00\x7f\x80")
+                self.assertEqual(read_header_file(self.read(path + ".h"))[1], b"\x00\x7f\x80")
 
     def test_usage(self):
         for arguments in ([], ["--"], ["--frobnicate", "a.wav"], ["-v"]):
@@ -136,7 +114,7 @@ class CliTest(unittest.TestCase):
         result = self.run_cli("a.wav")
         self.assertEqual(result.stdout, b"Success to open file!\nFail to create txt file!\n")
         self.assertEqual(result.returncode, 1)
-        self.assertEqual(read(output), b"earlier")
+        self.assertEqual(self.read(output), b"earlier")
         self.assertEqual(sorted(os.listdir(self.folder.name)), ["a.wav", "a.wav.h"])
 
     def stderr_in_slices(self, arguments, terminal):
@@ -174,6 +152,7 @@ class CliTest(unittest.TestCase):
             os.close(reader)
         return process.returncode, received
 
+    @unittest.skipIf(UNDER_WINE, "Wine's console and its services do not survive being stopped and continued")
     def test_progress_bar_on_a_terminal_only(self):
         self.write("big.wav", canonical_wav(bytes(range(256)) * 16384))
         status, shown = self.stderr_in_slices(["big.wav"], terminal=True)
@@ -197,7 +176,7 @@ class CliTest(unittest.TestCase):
         result = self.run_cli("small/a.wav")
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout, b"Success to open file!\n")
-        expected = "Disk full while accessing %s.\n" % os.path.join(small, "a.wav.h")
+        expected = "Disk full while accessing %s.%s" % (shown_path(os.path.join(small, "a.wav.h")), ERROR_LINE_END)
         self.assertEqual(result.stderr.decode(), expected)
         self.assertEqual(os.listdir(small), ["a.wav"])
 

@@ -6,7 +6,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from cli_case import CliTestCase  # noqa: E402
+from cli_case import CliTestCase, report  # noqa: E402
 
 
 def le16(value):
@@ -59,17 +59,17 @@ class FirmwareCliTest(CliTestCase):
         self.write("late.wav", b"RIFF" + le32(30) + b"WAVE" + chunk(b"data", b"ab") + chunk(b"fmt ", PCM))
         self.write("short.wav", b"RIFF" + le32(100) + b"WAVE" + chunk(b"fmt ", PCM) + b"data" + le32(10) + b"abcd")
         cases = [
-            ("text.wav", b"quendrel-cli: text.wav: not a RIFF/WAVE file\n"),
-            ("late.wav", b"quendrel-cli: late.wav: no \"fmt \" chunk before the \"data\" chunk\n"),
-            ("missing.wav", b"quendrel-cli: missing.wav: cannot be opened (missing, a folder, or no permission)\n"),
-            ("short.wav", b"quendrel-cli: short.wav: the data chunk ends early: its size field claims 10 bytes, "
-                          b"the file holds 4; if the sound is complete, pass --allow-short, or re-save the file "
-                          b"(for example: sox 'short.wav' fixed.wav)\n"),
+            ("text.wav", "quendrel-cli: text.wav: not a RIFF/WAVE file\n"),
+            ("late.wav", "quendrel-cli: late.wav: no \"fmt \" chunk before the \"data\" chunk\n"),
+            ("missing.wav", "quendrel-cli: missing.wav: cannot be opened (missing, a folder, or no permission)\n"),
+            ("short.wav", "quendrel-cli: short.wav: the data chunk ends early: its size field claims 10 bytes, "
+                          "the file holds 4; if the sound is complete, pass --allow-short, or re-save the file "
+                          "(for example: sox 'short.wav' fixed.wav)\n"),
         ]
-        for name, report in cases:
+        for name, problem in cases:
             with self.subTest(name=name):
                 result = self.run_cli("--firmware", "good.wav", name)
-                self.assertEqual((result.returncode, result.stdout, result.stderr), (1, b"", report))
+                self.assertEqual((result.returncode, result.stdout, result.stderr), (1, b"", report(problem)))
                 self.assertFalse(os.path.exists(self.path(name + ".h")))
                 self.assertTrue(os.path.exists(self.path("good.wav.h")))
         allowed = self.run_cli("--firmware", "--allow-short", "short.wav")
@@ -83,7 +83,7 @@ class FirmwareCliTest(CliTestCase):
         self.write("bad.wav", b"RIFF" + le32(4) + b"WAVE")
         self.write("all.h", b"earlier")
         failed = self.run_cli("--firmware", "-o", "all.h", "a.wav", "bad.wav", "b.wav")
-        self.assertEqual((failed.returncode, failed.stderr), (1, b"quendrel-cli: bad.wav: no \"data\" chunk\n"))
+        self.assertEqual((failed.returncode, failed.stderr), (1, report("quendrel-cli: bad.wav: no \"data\" chunk\n")))
         self.assertEqual(self.read("all.h"), b"earlier")
         self.assertEqual(self.names(), ["a.wav", "all.h", "b.wav", "bad.wav"])
 
@@ -103,7 +103,7 @@ class FirmwareCliTest(CliTestCase):
         # The classic header on standard output puts the dialog's messages aside.
         classic = self.run_cli("-o", "-", "-n", "chime", "a.wav")
         self.assertEqual(classic.returncode, 0)
-        self.assertEqual(classic.stderr, b"Success to open file!\nSuccess to save data!\n")
+        self.assertEqual(classic.stderr, report("Success to open file!\nSuccess to save data!\n"))
         self.assertIn(b"#include <stdio.h>\r\nconst unsigned char chime[] = {\r\n0x01, 0x02, };", classic.stdout)
         self.assertEqual(self.names(), ["a.h", "a.wav"])
 

@@ -1,5 +1,5 @@
 """What every test of quendrel-cli needs: a fresh folder, files in it, and the
-CLI run there."""
+CLI run there, natively or a Windows build under Wine."""
 
 import os
 import subprocess
@@ -7,6 +7,20 @@ import tempfile
 import unittest
 
 CLI = os.environ["QUENDREL_CLI"]
+# A Windows build under Wine sees this machine's files on drive Z: and ends
+# the lines of its standard error as Windows text does.
+UNDER_WINE = os.environ.get("QUENDREL_CLI_UNDER_WINE") == "1"
+ERROR_LINE_END = "\r\n" if UNDER_WINE else "\n"
+
+
+def shown_path(path):
+    """The full path as the CLI names it in a report."""
+    return "Z:" + path.replace("/", "\\") if UNDER_WINE else path
+
+
+def report(text: str) -> bytes:
+    """Lines of standard error as the CLI writes them."""
+    return text.replace("\n", ERROR_LINE_END).encode()
 
 
 class CliTestCase(unittest.TestCase):

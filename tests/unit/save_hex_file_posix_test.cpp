@@ -136,7 +136,10 @@ TEST(SaveHexFile, UnwritableFolder) {
     test::TempFolder folder;
     const auto input = folder.Write("a.wav", test::CanonicalWav("\x01\x02"));
     std::filesystem::permissions(input, std::filesystem::perms::all);
-    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+    // Nobody may write, the owner included: root gives up root below, and
+    // another user who runs the tests owns the folder.
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                                    std::filesystem::perms::group_read |
                                                     std::filesystem::perms::group_exec |
                                                     std::filesystem::perms::others_read |
                                                     std::filesystem::perms::others_exec);

@@ -134,6 +134,8 @@ TEST(SaveHexFile, OutputThatMayNotBeReplaced) {
     EXPECT_EQ(test::ReadAll(readOnly), "earlier output");
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.wav", "a.wav.h"}));
 
+    // Windows removes no read-only file.
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
     std::filesystem::remove(readOnly);
     std::filesystem::create_directory(folder.path() / "a.wav.h");
     result = OpenAndSave(input);

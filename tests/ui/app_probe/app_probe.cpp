@@ -65,7 +65,12 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK AppProbeHook(int code, WPARAM 
     static const UINT request = RegisterWindowMessageW(L"QuendrelProbe");
     if (code == HC_ACTION) {
         const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
-        if (message->message == request) Answer(message->wParam == 1 ? SystemMenu(message->hwnd) : IconKind(message->hwnd));
+        // Nothing may unwind into the app's message loop: without an answer
+        // the driver's check fails instead.
+        try {
+            if (message->message == request) Answer(message->wParam == 1 ? SystemMenu(message->hwnd) : IconKind(message->hwnd));
+        } catch (...) {
+        }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }

@@ -3,12 +3,14 @@
 //
 // quendrel-ui-driver --app Quendrel.exe --cli quendrel-cli.exe --probe app_probe.dll --work FOLDER
 //                    [--full-disk FOLDER] [--only TEXT] [--screenshots LINUX_FOLDER]
+// --only runs the scenarios whose names contain TEXT.
 
 #include <windows.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "check.h"
 #include "scenarios.h"
@@ -30,9 +32,19 @@ int wmain(int argc, wchar_t** argv) {
         std::fputs("usage: quendrel-ui-driver --app EXE --cli EXE --probe DLL --work FOLDER [--full-disk FOLDER]\n", stderr);
         return 2;
     }
+    const std::vector<ui::Scenario> all = ui::AllScenarios();
+    std::vector<ui::Scenario> chosen;
+    for (const ui::Scenario& scenario : all) {
+        if (std::string(scenario.name).find(ui::Narrow(only)) != std::string::npos) chosen.push_back(scenario);
+    }
+    // A name that matches nothing is a mistake, not a run that passes.
+    if (chosen.empty()) {
+        std::printf("no scenario name contains \"%s\"; the scenarios are:\n", ui::Narrow(only).c_str());
+        for (const ui::Scenario& scenario : all) std::printf("  %s\n", scenario.name);
+        return 2;
+    }
     int passed = 0, failed = 0, skipped = 0;
-    for (const ui::Scenario& scenario : ui::AllScenarios()) {
-        if (!only.empty() && ui::Narrow(only) != scenario.name) continue;
+    for (const ui::Scenario& scenario : chosen) {
         const std::string skip = scenario.skipReason(env);
         if (!skip.empty()) {
             std::printf("SKIP %s: %s\n", scenario.name, skip.c_str());

@@ -90,7 +90,7 @@ void StartUp(const Environment& env) {
     HWND picture = nullptr;
     EnumChildWindows(
         app.main(),
-        [](HWND child, LPARAM found) -> BOOL {
+        [](HWND child, LPARAM found) noexcept CALLBACK -> BOOL {
             if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP) return TRUE;
             *reinterpret_cast<HWND*>(found) = child;
             return FALSE;

@@ -1,5 +1,6 @@
 #include "window_search.h"
 
+#include <exception>
 #include <thread>
 
 #include "check.h"
@@ -40,18 +41,26 @@ HWND FindTopLevel(DWORD process, const wchar_t* className, const std::function<b
         const wchar_t* className;
         const std::function<bool(HWND)>* accept;
         HWND found;
-    } search{process, className, &accept, nullptr};
+        std::exception_ptr failure;
+    } search{process, className, &accept, nullptr, nullptr};
+    // No exception may unwind through EnumWindows: it is kept and raised
+    // again once the enumeration has returned.
     EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
+        [](HWND window, LPARAM param) CALLBACK -> BOOL {
             auto* s = reinterpret_cast<Search*>(param);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner != s->process || !IsWindowVisible(window) || ClassOf(window) != s->className) return TRUE;
-            if (!(*s->accept)(window)) return TRUE;
-            s->found = window;
+            try {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                if (owner != s->process || !IsWindowVisible(window) || ClassOf(window) != s->className) return TRUE;
+                if (!(*s->accept)(window)) return TRUE;
+                s->found = window;
+            } catch (...) {
+                s->failure = std::current_exception();
+            }
             return FALSE;
         },
         reinterpret_cast<LPARAM>(&search));
+    if (search.failure) std::rethrow_exception(search.failure);
     return search.found;
 }
 

@@ -1,0 +1,74 @@
+// The Win32 side of the file layer: the long-path form of a path and the
+// sentence each Win32 error is reported with.
+
+#include <gtest/gtest.h>
+
+#include "file_error.h"
+#include "win32_error.h"
+#include "win32_path.h"
+
+namespace quendrel {
+namespace {
+
+// `prefix` followed by 'a's up to `length` characters in all.
+std::wstring Padded(const std::wstring& prefix, std::size_t length) {
+    return prefix + std::wstring(length - prefix.size(), L'a');
+}
+
+TEST(Win32Path, PrefixesWhatPassesThePathLimit) {
+    const std::wstring drive259 = Padded(L"C:\\music\\", 259);
+    const std::wstring drive260 = Padded(L"C:\\music\\", 260);
+    const std::wstring unc = Padded(L"\\\\server\\share\\", 300);
+    const struct Case {
+        const char* name;
+        std::wstring path;
+        std::wstring expected;
+    } cases[] = {
+        {"short, as given", L"C:\\music/beep.wav", L"C:\\music/beep.wav"},
+        {"259 characters, as given", drive259, drive259},
+        {"260 characters, prefixed", drive260, L"\\\\?\\" + drive260},
+        {"longer, prefixed", drive260 + L"\\b.wav.h", L"\\\\?\\" + drive260 + L"\\b.wav.h"},
+        // Past the limit the API no longer turns slashes into backslashes.
+        {"slashes made backslashes", Padded(L"C:/music/", 260), L"\\\\?\\C:\\music\\" + std::wstring(251, L'a')},
+        {"UNC", unc, L"\\\\?\\UNC\\server\\share\\" + std::wstring(285, L'a')},
+        {"UNC with slashes", Padded(L"//server/share/", 300), L"\\\\?\\UNC\\server\\share\\" + std::wstring(285, L'a')},
+        {"short UNC, as given", L"\\\\server\\share\\a.wav", L"\\\\server\\share\\a.wav"},
+        {"already prefixed", L"\\\\?\\" + drive260, L"\\\\?\\" + drive260},
+        {"already prefixed UNC", L"\\\\?\\UNC\\" + unc.substr(2), L"\\\\?\\UNC\\" + unc.substr(2)},
+        // The prefix needs a full path: these stay as they are.
+        {"relative", Padded(L"music\\", 300), Padded(L"music\\", 300)},
+        {"relative to the drive's folder", Padded(L"C:music\\", 300), Padded(L"C:music\\", 300)},
+        {"relative to the drive's root", Padded(L"\\music\\", 300), Padded(L"\\music\\", 300)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Win32Path(c.path), c.expected);
+    }
+}
+
+TEST(CauseOfWin32Error, EachMappedErrorHasItsSentence) {
+    const struct Case {
+        DWORD error;
+        const char* report;
+    } cases[] = {
+        {ERROR_ACCESS_DENIED, "Access to C:\\music\\a.wav was denied."},
+        {ERROR_SHARING_VIOLATION, "A sharing violation occurred while accessing C:\\music\\a.wav."},
+        {ERROR_LOCK_VIOLATION, "A locking violation occurred while accessing C:\\music\\a.wav."},
+        {ERROR_HANDLE_EOF, "An attempt was made to access C:\\music\\a.wav past its end."},
+        {ERROR_CRC, "A hardware I/O error was reported while accessing C:\\music\\a.wav."},
+        {ERROR_IO_DEVICE, "A hardware I/O error was reported while accessing C:\\music\\a.wav."},
+        {ERROR_READ_FAULT, "A hardware I/O error was reported while accessing C:\\music\\a.wav."},
+        {ERROR_SEEK, "A hardware I/O error was reported while accessing C:\\music\\a.wav."},
+        {ERROR_SECTOR_NOT_FOUND, "A hardware I/O error was reported while accessing C:\\music\\a.wav."},
+        {ERROR_GEN_FAILURE, "A hardware I/O error was reported while accessing C:\\music\\a.wav."},
+        {ERROR_INVALID_HANDLE, "An unexpected error occurred while accessing C:\\music\\a.wav."},
+        {ERROR_NOT_ENOUGH_MEMORY, "An unexpected error occurred while accessing C:\\music\\a.wav."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(std::string(FileError(CauseOfWin32Error(c.error), L"C:\\music\\a.wav").what()), c.report);
+    }
+}
+
+}  // namespace
+}  // namespace quendrel
