@@ -15,7 +15,17 @@ std::wstring Padded(const std::wstring& prefix, std::size_t length) {
     return prefix + std::wstring(length - prefix.size(), L'a');
 }
 
+// The folder this test runs in, as Windows names it.
+std::wstring CurrentFolder() {
+    wchar_t folder[MAX_PATH * 4] = {};
+    GetCurrentDirectoryW(MAX_PATH * 4, folder);
+    std::wstring text = folder;
+    if (text.ends_with(L'\\')) text.pop_back();  // a drive's root
+    return text;
+}
+
 TEST(Win32Path, PrefixesWhatPassesThePathLimit) {
+    const std::wstring here = CurrentFolder();
     const std::wstring drive259 = Padded(L"C:\\music\\", 259);
     const std::wstring drive260 = Padded(L"C:\\music\\", 260);
     const std::wstring unc = Padded(L"\\\\server\\share\\", 300);
@@ -35,10 +45,13 @@ TEST(Win32Path, PrefixesWhatPassesThePathLimit) {
         {"short UNC, as given", L"\\\\server\\share\\a.wav", L"\\\\server\\share\\a.wav"},
         {"already prefixed", L"\\\\?\\" + drive260, L"\\\\?\\" + drive260},
         {"already prefixed UNC", L"\\\\?\\UNC\\" + unc.substr(2), L"\\\\?\\UNC\\" + unc.substr(2)},
-        // The prefix needs a full path: these stay as they are.
-        {"relative", Padded(L"music\\", 300), Padded(L"music\\", 300)},
-        {"relative to the drive's folder", Padded(L"C:music\\", 300), Padded(L"C:music\\", 300)},
-        {"relative to the drive's root", Padded(L"\\music\\", 300), Padded(L"\\music\\", 300)},
+        // The prefix turns off the API's clean-up: the path is made full first.
+        {"dot and dot-dot", L"C:\\music\\.\\old\\..\\" + std::wstring(260, L'a'),
+         L"\\\\?\\C:\\music\\" + std::wstring(260, L'a')},
+        {"relative", Padded(L"music\\", 300), L"\\\\?\\" + here + L"\\" + Padded(L"music\\", 300)},
+        {"relative to the drive's root", Padded(L"\\music\\", 300),
+         L"\\\\?\\" + here.substr(0, 2) + Padded(L"\\music\\", 300)},
+        {"a device", L"\\\\.\\" + std::wstring(300, L'a'), L"\\\\.\\" + std::wstring(300, L'a')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
