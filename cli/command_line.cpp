@@ -4,17 +4,13 @@
 #include <functional>
 
 #include "c_identifier.h"
+#include "printing.h"
 #include "sound_names.h"
 
 namespace quendrel::cli {
 namespace {
 
 using Text = std::filesystem::path::string_type;
-
-std::string Utf8(const Text& argument) {
-    const std::u8string text = std::filesystem::path(argument).u8string();
-    return std::string(text.begin(), text.end());
-}
 
 struct Option {
     const char* name;       // "--output"
@@ -82,7 +78,7 @@ const std::vector<Option>& Options() {
              return std::string();
          }},
         {"--name", "-n", true, false, [](CommandLine& line, const Text& value) {
-             line.name = Utf8(value);
+             line.name = Utf8(std::filesystem::path(value));
              return Identifier("--name", *line.name);
          }},
         {"--firmware", nullptr, false, false, [](CommandLine& line, const Text&) {
@@ -90,13 +86,13 @@ const std::vector<Option>& Options() {
              return std::string();
          }},
         {"--attribute", nullptr, true, true, [](CommandLine& line, const Text& value) {
-             line.format.attribute = Utf8(value);
+             line.format.attribute = Utf8(std::filesystem::path(value));
              const bool oneLine = std::none_of(line.format.attribute.begin(), line.format.attribute.end(),
                                                [](char c) { return static_cast<unsigned char>(c) < 0x20; });
              return oneLine ? std::string() : std::string("--attribute: the TEXT must be one line");
          }},
         {"--align", nullptr, true, true, [](CommandLine& line, const Text& value) {
-             const std::string text = Utf8(value);
+             const std::string text = Utf8(std::filesystem::path(value));
              unsigned long number = 0;
              const bool digits = !text.empty() && text.size() <= 4 &&
                                  std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -116,17 +112,17 @@ const std::vector<Option>& Options() {
              return std::string();
          }},
         {"--table", nullptr, true, true, [](CommandLine& line, const Text& value) {
-             line.format.table = Utf8(value);
+             line.format.table = Utf8(std::filesystem::path(value));
              return Identifier("--table", line.format.table);
          }},
         {"--rate", nullptr, true, true,
-         [](CommandLine& line, const Text& value) { return Conversion("--rate", line, Utf8(value)); }},
+         [](CommandLine& line, const Text& value) { return Conversion("--rate", line, Utf8(std::filesystem::path(value))); }},
         {"--channels", nullptr, true, true,
-         [](CommandLine& line, const Text& value) { return Conversion("--channels", line, Utf8(value)); }},
+         [](CommandLine& line, const Text& value) { return Conversion("--channels", line, Utf8(std::filesystem::path(value))); }},
         {"--sample", nullptr, true, true,
-         [](CommandLine& line, const Text& value) { return Conversion("--sample", line, Utf8(value)); }},
+         [](CommandLine& line, const Text& value) { return Conversion("--sample", line, Utf8(std::filesystem::path(value))); }},
         {"--no-dither", nullptr, false, true,
-         [](CommandLine& line, const Text& value) { return Conversion("--no-dither", line, Utf8(value)); }},
+         [](CommandLine& line, const Text& value) { return Conversion("--no-dither", line, Utf8(std::filesystem::path(value))); }},
     };
     return options;
 }
@@ -188,7 +184,7 @@ CommandLine ParseCommandLine(const std::vector<Text>& arguments) {
             continue;
         }
         // --name=VALUE as well as --name VALUE.
-        const std::string spelled = Utf8(argument);
+        const std::string spelled = Utf8(std::filesystem::path(argument));
         const std::size_t equals = spelled.find('=');
         const std::string key = spelled.substr(0, equals);
         const auto option = std::find_if(Options().begin(), Options().end(), [&](const Option& o) {

@@ -46,8 +46,21 @@ struct ReadSound {
     std::unique_ptr<ByteSource> bytes;
 };
 
+// A data chunk that ends before its size field says, unless that is allowed.
+bool ShortDataRefused(const CommandLine& line, const std::filesystem::path& file, const FirmwareSoundRead& read,
+                      std::FILE* errors) {
+    if (!read.claimed || line.allowShort) return false;
+    Print(Problem(file, read.problem + "; " + ShortDataWaysOut(file)), errors);
+    return true;
+}
+
 #ifdef QUENDREL_HAVE_CONVERSION
 ReadSound ConvertFile(const CommandLine& line, const std::filesystem::path& file, std::FILE* errors) {
+    // A WAV whose data ends early is refused as when its bytes are copied;
+    // libsndfile would take it as far as it goes without a word.
+    if (const auto input = InputFile::Open(file)) {
+        if (ShortDataRefused(line, file, ReadFirmwareSound(*input, line.format, false), errors)) return {};
+    }
     ConvertedSound converted = ConvertSound(file, line.conversion);
     if (!converted.sound) {
         Print(Problem(file, converted.problem), errors);
@@ -70,12 +83,9 @@ ReadSound CopyFile(const CommandLine& line, const std::filesystem::path& file, s
         return {};
     }
     FirmwareSoundRead read = ReadFirmwareSound(*input, line.format, line.allowShort);
+    if (ShortDataRefused(line, file, read, errors)) return {};
     if (!read.sound) {
-        Print(Problem(file, read.problem + (read.claimed ? "; if the sound is complete, pass --allow-short, or "
-                                                           "re-save the file (for example: sox '" +
-                                                               Utf8(file) + "' fixed.wav)"
-                                                         : "")),
-              errors);
+        Print(Problem(file, read.problem), errors);
         return {};
     }
     input->Seek(read.firstByte);

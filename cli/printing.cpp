@@ -17,11 +17,14 @@ std::string Problem(const std::filesystem::path& file, std::string_view problem)
     return "quendrel-cli: " + Utf8(file) + ": " + std::string(problem) + "\n";
 }
 
+std::string ShortDataWaysOut(const std::filesystem::path& file) {
+    return "if the sound is complete, pass --allow-short, or re-save the file (for example: sox \"" + Utf8(file) +
+           "\" fixed.wav)";
+}
+
 std::string ShortDataHint(const std::filesystem::path& file) {
-    return Problem(file,
-                   "the data chunk's size field claims more bytes than the file holds, as in WAVs written to a pipe; "
-                   "if the sound is complete, pass --allow-short, or re-save the file (for example: sox '" +
-                       Utf8(file) + "' fixed.wav)");
+    return Problem(file, "the data chunk's size field claims more bytes than the file holds, as in WAVs written to a "
+                         "pipe; " + ShortDataWaysOut(file));
 }
 
 }  // namespace quendrel::cli

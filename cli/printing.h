@@ -16,7 +16,11 @@ std::string Utf8(const std::filesystem::path& path);
 // "quendrel-cli: FILE: problem\n"
 std::string Problem(const std::filesystem::path& file, std::string_view problem);
 
-// WAVs written to a pipe carry a placeholder size: what the two ways out are.
+// WAVs written to a pipe carry a placeholder size: the two ways out of a data
+// chunk that ends before its size field says.
+std::string ShortDataWaysOut(const std::filesystem::path& file);
+
+// The classic export's hint for such a file, a line for standard error.
 std::string ShortDataHint(const std::filesystem::path& file);
 
 }  // namespace quendrel::cli

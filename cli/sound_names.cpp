@@ -3,14 +3,10 @@
 #include <map>
 
 #include "c_identifier.h"
+#include "printing.h"
 
 namespace quendrel::cli {
 namespace {
-
-std::string Utf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 // Every name a sound puts into a program: its array and length, and its
 // macros.

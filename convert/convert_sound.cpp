@@ -13,16 +13,16 @@ namespace {
 constexpr std::size_t kBlockFrames = 4096;
 
 // Mean of each frame's channels.
-void MixToMono(const float* frames, std::size_t count, unsigned channels, std::vector<float>& out) {
+void MixToMono(const double* frames, std::size_t count, unsigned channels, std::vector<double>& out) {
     out.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        float sum = 0;
+        double sum = 0;
         for (unsigned c = 0; c < channels; ++c) sum += frames[i * channels + c];
-        out[i] = sum / static_cast<float>(channels);
+        out[i] = sum / static_cast<double>(channels);
     }
 }
 
-void DoubleMono(const std::vector<float>& mono, std::vector<float>& out) {
+void DuplicateMono(const std::vector<double>& mono, std::vector<double>& out) {
     out.resize(mono.size() * 2);
     for (std::size_t i = 0; i < mono.size(); ++i) out[2 * i] = out[2 * i + 1] = mono[i];
 }
@@ -45,7 +45,8 @@ ConvertedSound ConvertSound(const std::filesystem::path& file, const ConversionR
     const SampleLayout layout = LayoutOf(format);
     const bool mixing = outChannels == 1 && inChannels > 1;
     const bool resampling = outRate != reader->rate();
-    // Mixed or resampled samples carry the float pipeline's resolution.
+    // Mixed or resampled samples fall between any 24-bit steps: they are
+    // dithered like samples of a float file.
     const unsigned sourceBits = mixing || resampling ? 24 : reader->bits();
     const bool dither = request.dither && layout.quantizedBits != 0 && layout.quantizedBits < sourceBits;
 
@@ -54,13 +55,13 @@ ConvertedSound ConvertSound(const std::filesystem::path& file, const ConversionR
     if (resampling) resampler = std::make_unique<Resampler>(reader->rate(), outRate, workChannels);
     SampleEncoder encoder(format, dither);
     auto spool = std::make_unique<SpoolFile>();
-    std::vector<float> input(kBlockFrames * inChannels), mixed, resampled, doubled;
+    std::vector<double> input(kBlockFrames * inChannels), mixed, resampled, doubled;
     std::vector<unsigned char> bytes;
 
-    const auto emit = [&](const std::vector<float>& samples) {
-        const std::vector<float>* out = &samples;
+    const auto emit = [&](const std::vector<double>& samples) {
+        const std::vector<double>* out = &samples;
         if (outChannels == 2 && workChannels == 1) {
-            DoubleMono(samples, doubled);
+            DuplicateMono(samples, doubled);
             out = &doubled;
         }
         bytes.clear();
@@ -70,7 +71,7 @@ ConvertedSound ConvertSound(const std::filesystem::path& file, const ConversionR
     for (;;) {
         const std::size_t frames = reader->Read(input.data(), kBlockFrames);
         if (frames == 0) break;
-        const float* work = input.data();
+        const double* work = input.data();
         if (mixing) {
             MixToMono(input.data(), frames, inChannels, mixed);
             work = mixed.data();
@@ -83,6 +84,10 @@ ConvertedSound ConvertSound(const std::filesystem::path& file, const ConversionR
             resampled.assign(work, work + frames * workChannels);
             emit(resampled);
         }
+    }
+    if (const std::string error = reader->ReadError(); !error.empty()) {
+        converted.problem = error;  // a corrupt stream must not pass for a short sound
+        return converted;
     }
     if (resampler) {
         resampled.clear();

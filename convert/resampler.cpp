@@ -21,7 +21,7 @@ struct Resampler::State {
 };
 
 Resampler::Resampler(double inputRate, double outputRate, unsigned channels) : channels_(channels) {
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT64_I, SOXR_FLOAT64_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_VHQ, 0);
     const soxr_runtime_spec_t runtime = soxr_runtime_spec(0);  // as many threads as it sees fit
     soxr_error_t error = nullptr;
@@ -32,7 +32,7 @@ Resampler::Resampler(double inputRate, double outputRate, unsigned channels) : c
 
 Resampler::~Resampler() = default;
 
-void Resampler::Run(const float* samples, std::size_t frames, std::vector<float>& out) {
+void Resampler::Run(const double* samples, std::size_t frames, std::vector<double>& out) {
     // Each call either takes input or gives output; when it does neither, the
     // input is taken and the output drained.
     for (;;) {
@@ -54,10 +54,10 @@ void Resampler::Run(const float* samples, std::size_t frames, std::vector<float>
     }
 }
 
-void Resampler::Process(const float* samples, std::size_t frames, std::vector<float>& out) {
+void Resampler::Process(const double* samples, std::size_t frames, std::vector<double>& out) {
     if (frames > 0) Run(samples, frames, out);
 }
 
-void Resampler::Flush(std::vector<float>& out) { Run(nullptr, 0, out); }
+void Resampler::Flush(std::vector<double>& out) { Run(nullptr, 0, out); }
 
 }  // namespace quendrel

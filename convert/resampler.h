@@ -7,7 +7,7 @@
 namespace quendrel {
 
 // A streaming change of sample rate by libsoxr with its very-high-quality
-// recipe: interleaved float frames in, interleaved float frames out.
+// recipe: interleaved frames of doubles in and out.
 class Resampler {
 public:
     // Raises std::runtime_error with libsoxr's reason when it cannot be set up.
@@ -17,12 +17,12 @@ public:
     Resampler& operator=(const Resampler&) = delete;
 
     // Takes `frames` frames, appends whatever output is ready to `out`.
-    void Process(const float* samples, std::size_t frames, std::vector<float>& out);
+    void Process(const double* samples, std::size_t frames, std::vector<double>& out);
     // Appends the rest of the output, once the input has ended.
-    void Flush(std::vector<float>& out);
+    void Flush(std::vector<double>& out);
 
 private:
-    void Run(const float* samples, std::size_t frames, std::vector<float>& out);
+    void Run(const double* samples, std::size_t frames, std::vector<double>& out);
 
     struct State;
     std::unique_ptr<State> state_;

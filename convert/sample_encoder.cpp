@@ -20,9 +20,9 @@ SampleLayout LayoutOf(SampleFormat format) {
     return {1, 16, 2, 16};
 }
 
-std::int32_t SampleEncoder::Quantize(float sample, int bits) {
+std::int32_t SampleEncoder::Quantize(double sample, int bits) {
     const double scale = std::ldexp(1.0, bits - 1);
-    double value = static_cast<double>(sample) * scale;
+    double value = sample * scale;
     if (dither_) value += noise_.Next();
     double rounded = std::floor(value + 0.5);
     if (rounded > scale - 1) {
@@ -35,19 +35,20 @@ std::int32_t SampleEncoder::Quantize(float sample, int bits) {
     return static_cast<std::int32_t>(rounded);
 }
 
-void SampleEncoder::Encode(std::span<const float> samples, std::vector<unsigned char>& out) {
+void SampleEncoder::Encode(std::span<const double> samples, std::vector<unsigned char>& out) {
     const SampleLayout layout = LayoutOf(format_);
     const std::size_t start = out.size();
     out.resize(start + samples.size() * layout.bytesPerSample);
     unsigned char* bytes = out.data() + start;
-    for (const float sample : samples) {
+    for (const double sample : samples) {
         switch (format_) {
             case SampleFormat::U8: *bytes++ = static_cast<unsigned char>(Quantize(sample, 8) + 128); break;
             case SampleFormat::ULaw: *bytes++ = LinearToULaw(static_cast<std::int16_t>(Quantize(sample, 16))); break;
             case SampleFormat::ALaw: *bytes++ = LinearToALaw(static_cast<std::int16_t>(Quantize(sample, 16))); break;
             case SampleFormat::F32: {
+                const auto single = static_cast<float>(sample);
                 std::uint32_t bits = 0;
-                std::memcpy(&bits, &sample, sizeof bits);
+                std::memcpy(&bits, &single, sizeof bits);
                 for (int i = 0; i < 4; ++i) *bytes++ = static_cast<unsigned char>(bits >> (8 * i));
                 break;
             }

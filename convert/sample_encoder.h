@@ -26,11 +26,11 @@ class SampleEncoder {
 public:
     SampleEncoder(SampleFormat format, bool dither) : format_(format), dither_(dither) {}
 
-    void Encode(std::span<const float> samples, std::vector<unsigned char>& out);
+    void Encode(std::span<const double> samples, std::vector<unsigned char>& out);
     std::uint64_t clipped() const { return clipped_; }
 
 private:
-    std::int32_t Quantize(float sample, int bits);
+    std::int32_t Quantize(double sample, int bits);
 
     SampleFormat format_;
     bool dither_;

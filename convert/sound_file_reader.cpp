@@ -84,8 +84,15 @@ std::string SoundFileReader::Description() const {
            FormatName(format & SF_FORMAT_SUBMASK, SFC_GET_FORMAT_INFO);
 }
 
-std::size_t SoundFileReader::Read(float* samples, std::size_t frames) {
-    return static_cast<std::size_t>(sf_readf_float(handle_->file, samples, static_cast<sf_count_t>(frames)));
+std::size_t SoundFileReader::Read(double* samples, std::size_t frames) {
+    return static_cast<std::size_t>(sf_readf_double(handle_->file, samples, static_cast<sf_count_t>(frames)));
+}
+
+std::string SoundFileReader::ReadError() const {
+    if (sf_error(handle_->file) == SF_ERR_NO_ERROR) return {};
+    std::string reason = sf_strerror(handle_->file);
+    if (reason.rfind("Error : ", 0) == 0) reason.erase(0, 8);
+    return reason;
 }
 
 }  // namespace quendrel

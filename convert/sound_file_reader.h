@@ -10,8 +10,8 @@
 namespace quendrel {
 
 // An audio file decoded by libsndfile (WAV of any encoding, AIFF, FLAC, Ogg
-// Vorbis, Opus, MP3, ...), read as interleaved float samples at full scale
-// +-1.
+// Vorbis, Opus, MP3, ...), read as interleaved samples at full scale +-1, in
+// doubles: 32-bit samples keep every bit.
 class SoundFileReader {
 public:
     // Null when libsndfile cannot read the file; `problem` is then its reason.
@@ -31,8 +31,11 @@ public:
     // "44100 Hz, 2 channels, FLAC (Free Lossless Audio Codec), Signed 16 bit PCM"
     std::string Description() const;
 
-    // Reads up to `frames` frames into `samples`; fewer only at the end.
-    std::size_t Read(float* samples, std::size_t frames);
+    // Reads up to `frames` frames into `samples`; fewer at the end of the
+    // file, or where decoding failed (ReadError then says why).
+    std::size_t Read(double* samples, std::size_t frames);
+    // libsndfile's reason when decoding failed on the way; empty otherwise.
+    std::string ReadError() const;
 
 private:
     struct Handle;

@@ -66,7 +66,7 @@ class CliTest(CliTestCase):
         self.assertEqual(result.returncode, 1)
         self.assertTrue(result.stderr.startswith(b"quendrel-cli: c.wav: "), result.stderr)
         self.assertEqual(result.stderr.count(b"\n"), 1)
-        for way_out in (b"--allow-short", b"sox 'c.wav' fixed.wav"):
+        for way_out in (b"--allow-short", b'sox "c.wav" fixed.wav'):
             self.assertIn(way_out, result.stderr)
 
     def test_hostile_names(self):

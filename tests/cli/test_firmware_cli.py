@@ -64,7 +64,7 @@ class FirmwareCliTest(CliTestCase):
             ("missing.wav", "quendrel-cli: missing.wav: cannot be opened (missing, a folder, or no permission)\n"),
             ("short.wav", "quendrel-cli: short.wav: the data chunk ends early: its size field claims 10 bytes, "
                           "the file holds 4; if the sound is complete, pass --allow-short, or re-save the file "
-                          "(for example: sox 'short.wav' fixed.wav)\n"),
+                          "(for example: sox \"short.wav\" fixed.wav)\n"),
         ]
         for name, problem in cases:
             with self.subTest(name=name):

@@ -139,6 +139,14 @@ class ConvertTest(unittest.TestCase):
                 constants, ours, errors = self.convert(self.path("every.wav"), *options)
                 self.assertEqual(ours, expected)
                 self.assertEqual(constants["SOUND_FRAMES"], 65536)
+        # 32-bit samples keep every bit, the extremes included, and nothing clips.
+        extremes = np.array([2**31 - 1, -2**31, 1, -1, 0, 123456789, -987654321] * 1000, dtype="<i4").tobytes()
+        with open(self.path("s32.raw"), "wb") as f:
+            f.write(extremes)
+        self.sox("-t", "raw", "-r", "8000", "-e", "signed", "-b", "32", "-c", "1", self.path("s32.raw"),
+                 self.path("s32.wav"))
+        _, ours, errors = self.convert(self.path("s32.wav"), "--sample", "s32", "--no-dither")
+        self.assertEqual((ours, errors), (extremes, b""))
         # u8 to s16 widens exactly too.
         self.sox("-n", "-r", "8000", "-b", "8", "-c", "1", self.path("u8.wav"), "synth", "0.5", "sine", "300")
         u8 = read_wav(self.path("u8.wav")).data
@@ -164,6 +172,33 @@ class ConvertTest(unittest.TestCase):
         constants, _, errors = self.convert(self.path("square.wav"), "--rate", "8000")
         self.assertRegex(errors.decode(), r"^quendrel-cli: \S*square\.wav: \d+ samples clipped in the conversion\n$")
         self.assertEqual(constants["SOUND_SAMPLE_RATE"], 8000)
+
+    def test_damaged_and_short_inputs(self):
+        # A FLAC with a stretch of its middle wiped: libsndfile loses sync.
+        self.sox("-n", "-r", "44100", "-c", "2", self.path("whole.flac"), "synth", "5", "sine", "440")
+        with open(self.path("whole.flac"), "rb") as f:
+            flac = bytearray(f.read())
+        flac[len(flac) // 2:len(flac) // 2 + 2000] = bytes(2000)
+        with open(self.path("damaged.flac"), "wb") as f:
+            f.write(flac)
+        result = subprocess.run([CLI, "--firmware", "--rate", "16000", self.path("damaged.flac")],
+                                capture_output=True, timeout=60)
+        self.assertEqual(result.returncode, 1)
+        self.assertRegex(result.stderr.decode(), r"^quendrel-cli: \S*damaged\.flac: .*sync.*\n$")
+        self.assertFalse(os.path.exists(self.path("damaged.flac.h")))
+        # A WAV whose data ends before its size field says is refused as when
+        # its bytes are copied, and taken as far as it goes with --allow-short.
+        self.sox("-n", "-r", "16000", "-b", "16", "-c", "1", self.path("cut.wav"), "synth", "1", "sine", "440")
+        samples_start = read_wav(self.path("cut.wav")).data_offset
+        with open(self.path("cut.wav"), "r+b") as f:
+            f.truncate(20000)
+        refused = subprocess.run([CLI, "--firmware", "--sample", "u8", self.path("cut.wav")], capture_output=True,
+                                 timeout=60)
+        self.assertEqual(refused.returncode, 1)
+        self.assertIn(b"the data chunk ends early", refused.stderr)
+        self.assertIn(b"--allow-short", refused.stderr)
+        constants, ours, _ = self.convert(self.path("cut.wav"), "--sample", "u8", "--allow-short")
+        self.assertEqual(constants["SOUND_FRAMES"], (20000 - samples_start) // 2)
 
     def test_unreadable_file(self):
         with open(self.path("notes.txt"), "w") as f:
