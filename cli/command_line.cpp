@@ -54,7 +54,9 @@ std::string Conversion(const char* option, CommandLine& line, const std::string&
 
 std::string Identifier(const char* option, const std::string& text) {
     if (!IsCIdentifier(text)) return std::string(option) + ": '" + text + "' is not a C identifier";
-    if (IsKeyword(text)) return std::string(option) + ": '" + text + "' is a C/C++ keyword";
+    if (IsReservedName(text)) {
+        return std::string(option) + ": '" + text + "' is taken by C, C++ or <stdint.h>, or reserved to the compiler";
+    }
     return {};
 }
 

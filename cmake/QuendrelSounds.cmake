@@ -130,11 +130,16 @@ function(quendrel_add_sounds target)
     set(names "")
     foreach(path IN LISTS sounds)
       # The name the CLI gives the array: the file's name without its
-      # extension, lower-cased, every run of other characters one "_".
+      # extension, lower-cased, every run of other characters one "_" (none
+      # at either end), "_" before a leading digit. (A reserved name's array
+      # gets "_sound" appended; its header keeps the plain name.)
       get_filename_component(stem "${path}" NAME_WLE)
       string(TOLOWER "${stem}" name)
       string(REGEX REPLACE "[^a-z0-9]+" "_" name "${name}")
-      if(name STREQUAL "" OR name MATCHES "^[0-9]")
+      string(REGEX REPLACE "^_+|_+$" "" name "${name}")
+      if(name STREQUAL "")
+        set(name sound)
+      elseif(name MATCHES "^[0-9]")
         set(name "_${name}")
       endif()
       if(name IN_LIST names)

@@ -26,6 +26,16 @@ constexpr std::string_view kKeywords[] = {
 };
 static_assert(std::is_sorted(std::begin(kKeywords), std::end(kKeywords)));
 
+// Names a program that includes <stdint.h> has taken already.
+constexpr std::string_view kTakenNames[] = {
+    "main",          "int8_t",         "int16_t",        "int32_t",        "int64_t",
+    "uint8_t",       "uint16_t",       "uint32_t",       "uint64_t",       "int_least8_t",
+    "int_least16_t", "int_least32_t",  "int_least64_t",  "uint_least8_t",  "uint_least16_t",
+    "uint_least32_t", "uint_least64_t", "int_fast8_t",   "int_fast16_t",   "int_fast32_t",
+    "int_fast64_t",  "uint_fast8_t",   "uint_fast16_t",  "uint_fast32_t",  "uint_fast64_t",
+    "intptr_t",      "uintptr_t",      "intmax_t",       "uintmax_t",
+};
+
 }  // namespace
 
 bool IsCIdentifier(std::string_view text) {
@@ -33,26 +43,29 @@ bool IsCIdentifier(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_'; });
 }
 
-bool IsKeyword(std::string_view text) {
-    return std::binary_search(std::begin(kKeywords), std::end(kKeywords), text);
+bool IsReservedName(std::string_view text) {
+    if (text.starts_with("__") || (text.size() > 1 && text[0] == '_' && IsAsciiLetter(text[1]))) return true;
+    return std::binary_search(std::begin(kKeywords), std::end(kKeywords), text) ||
+           std::find(std::begin(kTakenNames), std::end(kTakenNames), text) != std::end(kTakenNames);
 }
 
 std::string IdentifierFromFileName(const std::filesystem::path& file) {
     const std::u8string stem = file.filename().stem().u8string();
     std::string name;
-    bool inRun = false;
+    bool separate = false;  // a run of other characters since the last letter or digit
     for (const char8_t unit : stem) {
         const char c = static_cast<char>(unit);
-        if (IsAsciiLetter(c) || IsAsciiDigit(c)) {
-            name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-            inRun = false;
-        } else if (!inRun) {
-            name += '_';
-            inRun = true;
+        if (!IsAsciiLetter(c) && !IsAsciiDigit(c)) {
+            separate = !name.empty();
+            continue;
         }
+        if (separate) name += '_';
+        separate = false;
+        name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     }
-    if (name.empty() || IsAsciiDigit(name.front())) name.insert(name.begin(), '_');
-    if (IsKeyword(name)) name += "_sound";
+    if (name.empty()) return "sound";
+    if (IsAsciiDigit(name.front())) name.insert(name.begin(), '_');
+    if (IsReservedName(name)) name += "_sound";
     return name;
 }
 

@@ -73,6 +73,18 @@ std::string FirmwareHeader::Head(std::span<const Sound> sounds) const {
     head += Line("#ifndef QUENDREL_UNUSED") + Line("#if defined(__GNUC__)") +
             Line("#define QUENDREL_UNUSED __attribute__((unused))") + Line("#else") + Line("#define QUENDREL_UNUSED") +
             Line("#endif") + Line("#endif");
+    if (format_.align != 0) {
+        // Alignment has a spelling in GNU C, C11 and C++11: the one the
+        // compiler has, at the start of the declaration where all three allow it.
+        head += Line("#ifndef QUENDREL_ALIGNED") + Line("#if defined(__GNUC__)") +
+                Line("#define QUENDREL_ALIGNED(n) __attribute__((aligned(n)))") +
+                Line("#elif defined(__cplusplus) && __cplusplus >= 201103L") +
+                Line("#define QUENDREL_ALIGNED(n) alignas(n)") +
+                Line("#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L") +
+                Line("#define QUENDREL_ALIGNED(n) _Alignas(n)") + Line("#else") +
+                Line("#error \"the arrays of this header need an alignment this compiler cannot be asked for\"") +
+                Line("#endif") + Line("#endif");
+    }
     if (format_.literal) {
         // Long literals are the point: they compile far faster than lists.
         head += kEol;
@@ -102,13 +114,10 @@ std::string FirmwareHeader::ArrayHead(const Sound& sound) const {
     head += Define(n + "_FORMAT", f.encoding);
     head += Define(n + "_FRAMES", frames);
     head += Define(n + "_LENGTH", sound.length);
-    std::string declaration = "static const uint8_t " + sound.name + "[" + Dimension(sound, format_.literal) +
-                              "] QUENDREL_UNUSED";
+    std::string declaration;
+    if (format_.align != 0) declaration = "QUENDREL_ALIGNED(" + std::to_string(format_.align) + ") ";
+    declaration += "static const uint8_t " + sound.name + "[" + Dimension(sound, format_.literal) + "] QUENDREL_UNUSED";
     if (!format_.attribute.empty()) declaration += " " + format_.attribute;
-    if (format_.align != 0) {
-        declaration += " __attribute__((aligned(";
-        declaration += std::to_string(format_.align) + ")))";
-    }
     head += Line(declaration + " = {");
     if (sound.length == 0) {
         head += Line("    0");

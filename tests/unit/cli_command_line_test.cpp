@@ -73,7 +73,11 @@ TEST(ParseCommandLine, UsageErrorsNameTheirCause) {
         const char* error;
     } cases[] = {
         {{"--name", "2beep", "a.wav"}, "--name: '2beep' is not a C identifier"},
-        {{"--name", "int", "a.wav"}, "--name: 'int' is a C/C++ keyword"},
+        {{"--name", "int", "a.wav"}, "--name: 'int' is taken by C, C++ or <stdint.h>, or reserved to the compiler"},
+        {{"--name", "uint8_t", "a.wav"},
+         "--name: 'uint8_t' is taken by C, C++ or <stdint.h>, or reserved to the compiler"},
+        {{"--firmware", "--table", "_Sounds", "-o", "s.h", "a.wav", "b.wav"},
+         "--table: '_Sounds' is taken by C, C++ or <stdint.h>, or reserved to the compiler"},
         {{"--name", "x", "a.wav", "b.wav"}, "--name names the array of one FILE, and 2 are given"},
         {{"--firmware", "-o", "s.h", "a/beep.wav", "b/beep.wav"}, "FILE a/beep.wav and FILE b/beep.wav both give the name beep"},
         {{"--firmware", "-o", "s.h", "a.wav", "a_len.wav"}, "FILE a.wav and FILE a_len.wav both give the name a_len"},

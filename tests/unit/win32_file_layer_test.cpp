@@ -59,6 +59,25 @@ TEST(Win32Path, PrefixesWhatPassesThePathLimit) {
     }
 }
 
+// A short relative name passes the limit once it is made full in a deep folder.
+TEST(Win32Path, ShortRelativeNameInADeepFolder) {
+    const std::wstring start = CurrentFolder();
+    std::wstring deep = start;
+    while (deep.size() < MAX_PATH - 20) {
+        deep += L"\\" + std::wstring(30, L'd');
+        CreateDirectoryW(deep.c_str(), nullptr);
+    }
+    ASSERT_TRUE(SetCurrentDirectoryW(deep.c_str()));
+    const std::wstring inDeep = Win32Path(L"a-sound-with-a-name.wav.h");
+    const std::wstring shortName = Win32Path(L"a.h");
+    SetCurrentDirectoryW(start.c_str());
+    for (std::wstring folder = deep; folder.size() > start.size(); folder.resize(folder.rfind(L'\\'))) {
+        RemoveDirectoryW(folder.c_str());
+    }
+    EXPECT_EQ(inDeep, L"\\\\?\\" + deep + L"\\a-sound-with-a-name.wav.h");
+    EXPECT_EQ(shortName, deep.size() + 4 < MAX_PATH ? L"a.h" : L"\\\\?\\" + deep + L"\\a.h");
+}
+
 TEST(CauseOfWin32Error, EachMappedErrorHasItsSentence) {
     const struct Case {
         DWORD error;
