@@ -48,7 +48,11 @@ std::string Conversion(const char* option, CommandLine& line, const std::string&
 #else
     (void)line;
     (void)value;
+#ifdef _WIN32
     return std::string(option) + ": converting is in the Linux build of quendrel-cli";
+#else
+    return std::string(option) + ": this quendrel-cli was built without libsndfile and libsoxr, which converting needs";
+#endif
 #endif
 }
 

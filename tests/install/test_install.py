@@ -127,6 +127,8 @@ class InstallTest(unittest.TestCase):
             ("SOUNDS %s TABLE all" % chime, "TABLE needs several SOUNDS"),
             ("SOUNDS %s %s HEADER ../out.h" % (chime, hello), 'HEADER "../out.h" must be a path inside'),
             ("SOUNDS %s HEADER" % chime, "HEADER needs a value"),
+            ("SOUNDS %s)\nquendrel_add_sounds(app SOUNDS %s" % (chime, chime),
+             "another call made chime.h for this target already"),
         ]
         for call, message in cases:
             with self.subTest(call=call[-30:]):
