@@ -30,6 +30,8 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION devel)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Loaded when converting, so dpkg-shlibdeps cannot see them.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsndfile1 (>= 1.1.0), libsoxr0 (>= 0.1.3)")
   # After the summary, which CPack puts first.
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
       "quendrel-cli writes the samples of a WAV file as a C header, so that a sound

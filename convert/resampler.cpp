@@ -1,6 +1,7 @@
 #include "resampler.h"
 
-#include <soxr.h>
+#include "audio_libraries.h"
+
 
 #include <stdexcept>
 #include <string>
@@ -14,18 +15,19 @@ constexpr std::size_t kOutputFrames = 8192;
 
 struct Resampler::State {
     explicit State(soxr_t soxr) : soxr(soxr) {}
-    ~State() { soxr_delete(soxr); }
+    ~State() { LoadedSoxr().destroy(soxr); }
     State(const State&) = delete;
     State& operator=(const State&) = delete;
     soxr_t soxr;
 };
 
 Resampler::Resampler(double inputRate, double outputRate, unsigned channels) : channels_(channels) {
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT64_I, SOXR_FLOAT64_I);
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_VHQ, 0);
-    const soxr_runtime_spec_t runtime = soxr_runtime_spec(0);  // as many threads as it sees fit
+    const Soxr& library = LoadedSoxr();
+    const soxr_io_spec_t io = library.ioSpec(SOXR_FLOAT64_I, SOXR_FLOAT64_I);
+    const soxr_quality_spec_t quality = library.qualitySpec(SOXR_VHQ, 0);
+    const soxr_runtime_spec_t runtime = library.runtimeSpec(0);  // as many threads as it sees fit
     soxr_error_t error = nullptr;
-    soxr_t soxr = soxr_create(inputRate, outputRate, channels, &error, &io, &quality, &runtime);
+    soxr_t soxr = library.create(inputRate, outputRate, channels, &error, &io, &quality, &runtime);
     if (error != nullptr) throw std::runtime_error(std::string("cannot resample: ") + error);
     state_ = std::make_unique<State>(soxr);
 }
@@ -40,7 +42,7 @@ void Resampler::Run(const double* samples, std::size_t frames, std::vector<doubl
         out.resize(start + kOutputFrames * channels_);
         std::size_t taken = 0, given = 0;
         const soxr_error_t error =
-            soxr_process(state_->soxr, samples, frames, samples ? &taken : nullptr, out.data() + start,
+            LoadedSoxr().process(state_->soxr, samples, frames, samples ? &taken : nullptr, out.data() + start,
                          kOutputFrames, &given);
         out.resize(start + given * channels_);
         if (error != nullptr) throw std::runtime_error(std::string("cannot resample: ") + error);

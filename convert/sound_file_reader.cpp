@@ -1,6 +1,6 @@
 #include "sound_file_reader.h"
 
-#include <sndfile.h>
+#include "audio_libraries.h"
 
 namespace quendrel {
 namespace {
@@ -24,7 +24,7 @@ unsigned BitsOf(int format) {
 std::string FormatName(int format, int command) {
     SF_FORMAT_INFO info{};
     info.format = format;
-    if (sf_command(nullptr, command, &info, sizeof info) != 0 || info.name == nullptr) return "unknown";
+    if (LoadedSndfile().command(nullptr, command, &info, sizeof info) != 0 || info.name == nullptr) return "unknown";
     return info.name;
 }
 
@@ -32,7 +32,7 @@ std::string FormatName(int format, int command) {
 
 struct SoundFileReader::Handle {
     explicit Handle(SNDFILE* file) : file(file) {}
-    ~Handle() { sf_close(file); }
+    ~Handle() { LoadedSndfile().close(file); }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
     SNDFILE* file;
@@ -49,9 +49,9 @@ SoundFileReader::~SoundFileReader() = default;
 
 std::unique_ptr<SoundFileReader> SoundFileReader::Open(const std::filesystem::path& file, std::string& problem) {
     SF_INFO info{};
-    SNDFILE* opened = sf_open(file.c_str(), SFM_READ, &info);
+    SNDFILE* opened = LoadedSndfile().open(file.c_str(), SFM_READ, &info);
     if (opened == nullptr) {
-        problem = sf_strerror(nullptr);
+        problem = LoadedSndfile().strerror(nullptr);
         return nullptr;
     }
     auto handle = std::make_unique<Handle>(opened);
@@ -85,12 +85,12 @@ std::string SoundFileReader::Description() const {
 }
 
 std::size_t SoundFileReader::Read(double* samples, std::size_t frames) {
-    return static_cast<std::size_t>(sf_readf_double(handle_->file, samples, static_cast<sf_count_t>(frames)));
+    return static_cast<std::size_t>(LoadedSndfile().readDouble(handle_->file, samples, static_cast<sf_count_t>(frames)));
 }
 
 std::string SoundFileReader::ReadError() const {
-    if (sf_error(handle_->file) == SF_ERR_NO_ERROR) return {};
-    std::string reason = sf_strerror(handle_->file);
+    if (LoadedSndfile().error(handle_->file) == SF_ERR_NO_ERROR) return {};
+    std::string reason = LoadedSndfile().strerror(handle_->file);
     if (reason.rfind("Error : ", 0) == 0) reason.erase(0, 8);
     return reason;
 }

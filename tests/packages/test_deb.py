@@ -45,7 +45,8 @@ class DebianPackageTest(unittest.TestCase):
         self.assertEqual(self.field("Section"), "devel")
         self.assertRegex(self.field("Maintainer"), r"^[^<>]+ <[^@<>]+@[^@<>]+>$")
         depends = [d.split()[0] for d in self.field("Depends").split(", ")]
-        self.assertTrue({"libc6", "libstdc++6"} <= set(depends), depends)
+        # What the CLI links, and what it loads when it converts.
+        self.assertTrue({"libc6", "libstdc++6", "libsndfile1", "libsoxr0"} <= set(depends), depends)
         description = self.field("Description").splitlines()
         self.assertGreater(len(description), 2)
         self.assertLessEqual(max(len(line) for line in description), 80)
