@@ -16,6 +16,11 @@ bool IsMarkerByte(unsigned char byte) { return byte == 'd' || byte == 'a' || byt
 
 }  // namespace
 
+std::uint64_t HeldSampleBytes(ByteSource& source, const SampleData& data) {
+    const std::uint64_t length = source.Size();
+    return length > data.offset ? std::min<std::uint64_t>(length - data.offset, data.size) : 0;
+}
+
 std::optional<SampleData> FindDataMarker(ByteSource& source) {
     std::array<unsigned char, kScanLimit + kSizeFieldLength> bytes{};
     source.Seek(0);

@@ -15,6 +15,10 @@ struct SampleData {
     bool operator==(const SampleData&) const = default;
 };
 
+// How many of the `data.size` sample bytes from `data.offset` on the source
+// holds: fewer where it ends first.
+std::uint64_t HeldSampleBytes(ByteSource& source, const SampleData& data);
+
 // Scans at most the first 100 bytes for four consecutive bytes from {d, a, t}
 // ("data", but also "tata" or "adda"). The 4-byte size field follows the run;
 // a run whose size field is cut off by the end of the source counts as none.

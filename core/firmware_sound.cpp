@@ -1,7 +1,5 @@
 #include "firmware_sound.h"
 
-#include <algorithm>
-
 #include "wave_format.h"
 
 namespace quendrel {
@@ -18,8 +16,7 @@ FirmwareSoundRead ReadFirmwareSound(ByteSource& source, const HeaderFormat& form
         read.problem = "the \"fmt \" chunk gives a block align of 0";
         return read;
     }
-    const std::uint64_t fileLength = source.Size();
-    read.held = fileLength > data.offset ? std::min<std::uint64_t>(fileLength - data.offset, data.size) : 0;
+    read.held = HeldSampleBytes(source, data);
     if (read.held < data.size) {
         read.claimed = data.size;
         if (!allowShort) {
@@ -31,7 +28,7 @@ FirmwareSoundRead ReadFirmwareSound(ByteSource& source, const HeaderFormat& form
     Sound sound;
     sound.format = wave;
     sound.dataLength = read.held;
-    sound.length = format.wholeFile ? fileLength : read.held;
+    sound.length = format.wholeFile ? source.Size() : read.held;
     read.firstByte = format.wholeFile ? 0 : data.offset;
     read.sound = sound;
     return read;

@@ -1,7 +1,5 @@
 #include "save_hex_file.h"
 
-#include <algorithm>
-
 #include "data_locator.h"
 #include "file_target.h"
 #include "header_text.h"
@@ -34,12 +32,10 @@ SaveOutcome SaveHexFile(ByteSource& input, OutputTarget& output, const WaveHeade
     // The array holds what the file can deliver, and space is set aside for
     // that, not for what its size field claims: a lying field must not hold
     // disk for bytes that never come.
-    const std::uint64_t fileLength = input.Size();
-    const std::uint64_t available = fileLength > data->offset ? fileLength - data->offset : 0;
     Sound sound;
     sound.name = arrayName;
     sound.header = header;
-    sound.dataLength = std::min<std::uint64_t>(data->size, available);
+    sound.dataLength = HeldSampleBytes(input, *data);
     sound.length = sound.dataLength;
     const auto text = HeaderText::For(HeaderFormat{});
     output.Reserve(text->Length({&sound, 1}));

@@ -11,10 +11,6 @@
 namespace quendrel {
 namespace {
 
-std::uint16_t ReadLittleEndian16(const unsigned char* bytes) {
-    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
 // KSDATAFORMAT_SUBTYPE_* GUIDs are {tag-0000-0010-8000-00aa00389b71}: the
 // bytes after the first four, as stored in the file.
 constexpr std::array<unsigned char, 12> kSubFormatTail = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00,

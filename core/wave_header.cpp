@@ -5,10 +5,6 @@
 namespace quendrel {
 namespace {
 
-std::uint16_t ReadLittleEndian16(const unsigned char* bytes) {
-    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
 std::int32_t ReadSigned32(const unsigned char* bytes) {
     return static_cast<std::int32_t>(ReadLittleEndian32(bytes));
 }
@@ -20,6 +16,10 @@ std::array<unsigned char, 4> ReadIdentifier(const unsigned char* bytes) {
 }
 
 }  // namespace
+
+std::uint16_t ReadLittleEndian16(const unsigned char* bytes) {
+    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+}
 
 std::uint32_t ReadLittleEndian32(const unsigned char* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |

@@ -35,6 +35,7 @@ WaveHeader DecodeWaveHeader(std::span<const unsigned char, kWaveHeaderSize> byte
 // True when bytes 8 to 11 are "WAVE", compared case-sensitively.
 bool IsWave(const WaveHeader& header);
 
+std::uint16_t ReadLittleEndian16(const unsigned char* bytes);
 std::uint32_t ReadLittleEndian32(const unsigned char* bytes);
 
 }  // namespace quendrel
