@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework.h"
-#include "resource.h"
+#include "framework/framework.h"
+#include "resources/resource.h"
 
 class CAboutDlg : public CDialogEx {
 public:

@@ -1,4 +1,4 @@
-#include "ProgressPanel.h"
+#include "app/ProgressPanel.h"
 
 namespace {
 constexpr auto kPaintInterval = std::chrono::milliseconds(40);

@@ -1,6 +1,6 @@
-#include "QuendrelApp.h"
+#include "app/QuendrelApp.h"
 
-#include "QuendrelDlg.h"
+#include "app/QuendrelDlg.h"
 
 BEGIN_MESSAGE_MAP(CQuendrelApp, CWinApp)
     ON_COMMAND(ID_HELP, &CWinApp::OnHelp)

@@ -1,9 +1,9 @@
-#include "QuendrelDlg.h"
+#include "app/QuendrelDlg.h"
 
-#include "AboutDlg.h"
-#include "ProgressPanel.h"
-#include "open_wave_file.h"
-#include "save_hex_file.h"
+#include "app/AboutDlg.h"
+#include "app/ProgressPanel.h"
+#include "core/export/open_wave_file.h"
+#include "core/export/save_hex_file.h"
 
 CQuendrelDlg::CQuendrelDlg(CWnd* parent)
     : CDialogEx(IDD_QUENDREL_DIALOG, parent),

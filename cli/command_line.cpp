@@ -1,16 +1,22 @@
-#include "command_line.h"
+#include "cli/command_line.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "c_identifier.h"
-#include "printing.h"
-#include "sound_names.h"
+#include "core/header/c_identifier.h"
+#include "cli/printing.h"
+#include "cli/sound_names.h"
 
 namespace quendrel::cli {
 namespace {
 
 using Text = std::filesystem::path::string_type;
+
+// An option's value as given (a path keeps its own encoding) and as UTF-8.
+struct Value {
+    const Text& given;
+    const std::string& utf8;
+};
 
 struct Option {
     const char* name;       // "--output"
@@ -18,43 +24,8 @@ struct Option {
     bool takesValue;
     bool firmwareOnly;
     // Takes the value into the command line; returns what is wrong with it.
-    std::function<std::string(CommandLine&, const Text&)> apply;
+    std::function<std::string(CommandLine&, const Value&)> apply;
 };
-
-// The options that decode and convert the input, where the build can.
-std::string Conversion(const char* option, CommandLine& line, const std::string& value) {
-#ifdef QUENDREL_HAVE_CONVERSION
-    const auto AllDigits = [](const std::string& text) {
-        return !text.empty() && text.size() <= 9 &&
-               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    ConversionRequest& request = line.conversion;
-    const std::string name = option;
-    if (name == "--rate") {
-        const unsigned long rate = AllDigits(value) ? std::stoul(value) : 0;
-        if (rate < kLowestRate || rate > kHighestRate) return "--rate: '" + value + "' is not a rate from 1000 to 384000 Hz";
-        request.rate = static_cast<std::uint32_t>(rate);
-    } else if (name == "--channels") {
-        if (value != "1" && value != "2") return "--channels: '" + value + "' is not 1 or 2";
-        request.channels = static_cast<std::uint16_t>(value[0] - '0');
-    } else if (name == "--sample") {
-        request.sample = SampleFormatNamed(value);
-        if (!request.sample) return "--sample: '" + value + "' is not one of u8, s16, s24, s32, f32, ulaw, alaw";
-    } else {
-        request.dither = false;
-        request.noDitherGiven = true;
-    }
-    return {};
-#else
-    (void)line;
-    (void)value;
-#ifdef _WIN32
-    return std::string(option) + ": converting is in the Linux build of quendrel-cli";
-#else
-    return std::string(option) + ": this quendrel-cli was built without libsndfile and libsoxr, which converting needs";
-#endif
-#endif
-}
 
 std::string Identifier(const char* option, const std::string& text) {
     if (!IsCIdentifier(text)) return std::string(option) + ": '" + text + "' is not a C identifier";
@@ -64,71 +35,119 @@ std::string Identifier(const char* option, const std::string& text) {
     return {};
 }
 
+bool AllDigits(const std::string& text, std::size_t longest) {
+    return !text.empty() && text.size() <= longest &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The options that decode and convert the input, where the build can; where
+// it cannot, each of them is refused, saying why.
+#ifdef QUENDREL_HAVE_CONVERSION
+using ConversionOption = std::string (*)(ConversionRequest&, const std::string&);
+
+Option Conversion(const char* name, bool takesValue, ConversionOption apply) {
+    return {name, nullptr, takesValue, true,
+            [apply](CommandLine& line, const Value& value) { return apply(line.conversion, value.utf8); }};
+}
+#else
+Option Conversion(const char* name, bool takesValue, std::nullptr_t) {
+    return {name, nullptr, takesValue, true, [name](CommandLine&, const Value&) {
+#ifdef _WIN32
+                return std::string(name) + ": converting is in the Linux build of quendrel-cli";
+#else
+                return std::string(name) +
+                       ": this quendrel-cli was built without libsndfile and libsoxr, which converting needs";
+#endif
+            }};
+}
+#endif
+
+#ifdef QUENDREL_HAVE_CONVERSION
+std::string Rate(ConversionRequest& request, const std::string& value) {
+    const unsigned long rate = AllDigits(value, 9) ? std::stoul(value) : 0;
+    if (rate < kLowestRate || rate > kHighestRate) return "--rate: '" + value + "' is not a rate from 1000 to 384000 Hz";
+    request.rate = static_cast<std::uint32_t>(rate);
+    return {};
+}
+
+std::string Channels(ConversionRequest& request, const std::string& value) {
+    if (value != "1" && value != "2") return "--channels: '" + value + "' is not 1 or 2";
+    request.channels = static_cast<std::uint16_t>(value[0] - '0');
+    return {};
+}
+
+std::string Sample(ConversionRequest& request, const std::string& value) {
+    request.sample = SampleFormatNamed(value);
+    if (!request.sample) return "--sample: '" + value + "' is not one of u8, s16, s24, s32, f32, ulaw, alaw";
+    return {};
+}
+
+std::string NoDither(ConversionRequest& request, const std::string&) {
+    request.dither = false;
+    request.noDitherGiven = true;
+    return {};
+}
+#else
+constexpr std::nullptr_t Rate = nullptr, Channels = nullptr, Sample = nullptr, NoDither = nullptr;
+#endif
+
 const std::vector<Option>& Options() {
     static const std::vector<Option> options = {
-        {"--help", nullptr, false, false, [](CommandLine& line, const Text&) {
+        {"--help", nullptr, false, false, [](CommandLine& line, const Value&) {
              line.action = CommandLine::Action::Help;
              return std::string();
          }},
-        {"--version", nullptr, false, false, [](CommandLine& line, const Text&) {
+        {"--version", nullptr, false, false, [](CommandLine& line, const Value&) {
              line.action = CommandLine::Action::Version;
              return std::string();
          }},
-        {"--allow-short", nullptr, false, false, [](CommandLine& line, const Text&) {
+        {"--allow-short", nullptr, false, false, [](CommandLine& line, const Value&) {
              line.allowShort = true;
              return std::string();
          }},
-        {"--output", "-o", true, false, [](CommandLine& line, const Text& value) {
-             if (value.empty()) return std::string("--output: the PATH is empty");
-             line.output = std::filesystem::path(value);
+        {"--output", "-o", true, false, [](CommandLine& line, const Value& value) {
+             if (value.given.empty()) return std::string("--output: the PATH is empty");
+             line.output = std::filesystem::path(value.given);
              return std::string();
          }},
-        {"--name", "-n", true, false, [](CommandLine& line, const Text& value) {
-             line.name = Utf8(std::filesystem::path(value));
+        {"--name", "-n", true, false, [](CommandLine& line, const Value& value) {
+             line.name = value.utf8;
              return Identifier("--name", *line.name);
          }},
-        {"--firmware", nullptr, false, false, [](CommandLine& line, const Text&) {
+        {"--firmware", nullptr, false, false, [](CommandLine& line, const Value&) {
              line.format.style = HeaderFormat::Style::Firmware;
              return std::string();
          }},
-        {"--attribute", nullptr, true, true, [](CommandLine& line, const Text& value) {
-             line.format.attribute = Utf8(std::filesystem::path(value));
+        {"--attribute", nullptr, true, true, [](CommandLine& line, const Value& value) {
+             line.format.attribute = value.utf8;
              const bool oneLine = std::none_of(line.format.attribute.begin(), line.format.attribute.end(),
                                                [](char c) { return static_cast<unsigned char>(c) < 0x20; });
              return oneLine ? std::string() : std::string("--attribute: the TEXT must be one line");
          }},
-        {"--align", nullptr, true, true, [](CommandLine& line, const Text& value) {
-             const std::string text = Utf8(std::filesystem::path(value));
-             unsigned long number = 0;
-             const bool digits = !text.empty() && text.size() <= 4 &&
-                                 std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-             if (digits) number = std::stoul(text);
-             if (!digits || number == 0 || number > 4096 || (number & (number - 1)) != 0) {
-                 return "--align: '" + text + "' is not a power of two from 1 to 4096";
+        {"--align", nullptr, true, true, [](CommandLine& line, const Value& value) {
+             const unsigned long number = AllDigits(value.utf8, 4) ? std::stoul(value.utf8) : 0;
+             if (number == 0 || number > 4096 || (number & (number - 1)) != 0) {
+                 return "--align: '" + value.utf8 + "' is not a power of two from 1 to 4096";
              }
              line.format.align = static_cast<std::uint32_t>(number);
              return std::string();
          }},
-        {"--literal", nullptr, false, true, [](CommandLine& line, const Text&) {
+        {"--literal", nullptr, false, true, [](CommandLine& line, const Value&) {
              line.format.literal = true;
              return std::string();
          }},
-        {"--whole-file", nullptr, false, true, [](CommandLine& line, const Text&) {
+        {"--whole-file", nullptr, false, true, [](CommandLine& line, const Value&) {
              line.format.wholeFile = true;
              return std::string();
          }},
-        {"--table", nullptr, true, true, [](CommandLine& line, const Text& value) {
-             line.format.table = Utf8(std::filesystem::path(value));
+        {"--table", nullptr, true, true, [](CommandLine& line, const Value& value) {
+             line.format.table = value.utf8;
              return Identifier("--table", line.format.table);
          }},
-        {"--rate", nullptr, true, true,
-         [](CommandLine& line, const Text& value) { return Conversion("--rate", line, Utf8(std::filesystem::path(value))); }},
-        {"--channels", nullptr, true, true,
-         [](CommandLine& line, const Text& value) { return Conversion("--channels", line, Utf8(std::filesystem::path(value))); }},
-        {"--sample", nullptr, true, true,
-         [](CommandLine& line, const Text& value) { return Conversion("--sample", line, Utf8(std::filesystem::path(value))); }},
-        {"--no-dither", nullptr, false, true,
-         [](CommandLine& line, const Text& value) { return Conversion("--no-dither", line, Utf8(std::filesystem::path(value))); }},
+        Conversion("--rate", true, Rate),
+        Conversion("--channels", true, Channels),
+        Conversion("--sample", true, Sample),
+        Conversion("--no-dither", false, NoDither),
     };
     return options;
 }
@@ -210,7 +229,7 @@ CommandLine ParseCommandLine(const std::vector<Text>& arguments) {
             return UsageError(std::string(option->name) + " takes no value");
         }
         if (option->firmwareOnly) firmwareOnlyGiven.push_back(option->name);
-        const std::string error = option->apply(line, value);
+        const std::string error = option->apply(line, Value{value, Utf8(std::filesystem::path(value))});
         if (!error.empty()) return UsageError(error);
         if (line.action != CommandLine::Action::Convert) return line;  // --help, --version
     }

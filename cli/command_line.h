@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion_request.h"
-#include "header_format.h"
+#include "convert/conversion_request.h"
+#include "core/header/header_format.h"
 
 namespace quendrel::cli {
 

@@ -1,25 +1,19 @@
-#include "convert_files.h"
+#include "cli/convert_files.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "file_error.h"
-#include "file_target.h"
-#include "input_file.h"
-#include "messages.h"
-#include "open_wave_file.h"
-#include "printing.h"
-#include "save_hex_file.h"
-#include "standard_output.h"
+#include "core/files/file_error.h"
+#include "core/files/input_file.h"
+#include "core/export/messages.h"
+#include "core/export/open_wave_file.h"
+#include "cli/output_choice.h"
+#include "cli/printing.h"
+#include "core/export/save_hex_file.h"
 
 namespace quendrel::cli {
 namespace {
-
-std::unique_ptr<OutputTarget> TargetFor(const CommandLine& line, const std::filesystem::path& file) {
-    if (line.ToStandardOutput()) return std::make_unique<StandardOutputTarget>();
-    return std::make_unique<FileTarget>(line.output ? *line.output : OutputPathFor(file));
-}
 
 // One file through both steps. The header starts from zero for every file,
 // as for a dialog that has just opened. A build script must never get a
@@ -37,8 +31,8 @@ bool ConvertFile(const CommandLine& line, const std::filesystem::path& file, Pro
     Print(OpenOutcomeMessage(opened), messages);
     SaveOutcome saved{SaveOutcome::Kind::NothingSelected};
     if (const auto source = InputFile::Open(file)) {
-        const auto target = TargetFor(line, file);
-        saved = SaveHexFile(*source, *target, header, progress, line.name.value_or("audio_data"));
+        const ChosenOutput chosen = ChooseOutput(line, file);
+        saved = SaveHexFile(*source, *chosen.output, header, progress, line.name.value_or("audio_data"));
     }
     Print(SaveOutcomeMessage(saved), messages);
     if (saved.kind == SaveOutcome::Kind::DataEndsEarly) {

@@ -1,50 +1,62 @@
-#include "firmware_files.h"
+#include "cli/firmware_files.h"
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
-#include "file_error.h"
-#include "file_target.h"
-#include "firmware_sound.h"
-#include "header_text.h"
-#include "header_writer.h"
-#include "input_file.h"
-#include "printing.h"
-#include "save_hex_file.h"
-#include "sound_names.h"
-#include "standard_output.h"
+#include "cli/output_choice.h"
+#include "cli/printing.h"
+#include "cli/sound_names.h"
+#include "core/export/firmware_sound.h"
+#include "core/files/input_file.h"
+#include "core/header/header_writer.h"
+#include "core/header/make_header_text.h"
 
 #ifdef QUENDREL_HAVE_CONVERSION
-#include "convert_sound.h"
+#include "convert/convert_sound.h"
 #endif
 
 namespace quendrel::cli {
 namespace {
 
-// The FILEs of one header, their names, and where it goes.
+// The FILEs of one header and their names; the header goes where
+// ChooseOutput says for its first FILE.
 struct HeaderJob {
     std::vector<std::filesystem::path> files;
     std::vector<std::string> names;
-    std::filesystem::path output;  // empty: standard output
 };
 
 std::vector<HeaderJob> Jobs(const CommandLine& line) {
     const std::vector<std::string> names = SoundNames(line.files, line.name);
-    if (line.output) return {{line.files, names, line.ToStandardOutput() ? std::filesystem::path() : *line.output}};
+    if (line.output) return {{line.files, names}};
     std::vector<HeaderJob> jobs;
-    for (std::size_t i = 0; i < line.files.size(); ++i) {
-        jobs.push_back({{line.files[i]}, {names[i]}, OutputPathFor(line.files[i])});
-    }
+    for (std::size_t i = 0; i < line.files.size(); ++i) jobs.push_back({{line.files[i]}, {names[i]}});
     return jobs;
 }
 
-// One FILE's sound and the source of its array's bytes, each positioned at its
-// first byte; or nothing, when a problem was reported.
+// One FILE's sound and where its array's bytes are; or no sound, when a
+// problem was reported. Nothing is held open: a header of hundreds of sounds
+// opens each again when its turn comes.
 struct ReadSound {
     std::optional<Sound> sound;
-    std::unique_ptr<ByteSource> bytes;
+    std::filesystem::path bytesFile;  // the file holding the array's bytes
+    std::uint64_t firstByte = 0;      // where they start in it
+#ifdef QUENDREL_HAVE_CONVERSION
+    std::unique_ptr<SpoolFile> spool;  // a converted sound's bytes, kept until the header is written
+#endif
 };
+
+// "cannot be opened ...", with the cause where it is not the usual one.
+std::string CannotOpen(InputFile::OpenFailure failure) {
+    switch (failure) {
+        case InputFile::OpenFailure::NotReachable: return "cannot be opened (missing, a folder, or no permission)";
+        case InputFile::OpenFailure::TooManyOpenFiles: return "cannot be opened: too many files are open";
+        case InputFile::OpenFailure::OutOfMemory: return "cannot be opened: out of memory";
+        case InputFile::OpenFailure::Other: break;
+    }
+    return "cannot be opened";
+}
 
 // A data chunk that ends before its size field says, unless that is allowed.
 bool ShortDataRefused(const CommandLine& line, const std::filesystem::path& file, const FirmwareSoundRead& read,
@@ -72,14 +84,19 @@ ReadSound ConvertFile(const CommandLine& line, const std::filesystem::path& file
                                 " clipped in the conversion"),
               errors);
     }
-    return {converted.sound, std::move(converted.samples)};
+    ReadSound read;
+    read.sound = converted.sound;
+    read.bytesFile = converted.samples->path();
+    read.spool = std::move(converted.samples);
+    return read;
 }
 #endif
 
 ReadSound CopyFile(const CommandLine& line, const std::filesystem::path& file, std::FILE* errors) {
-    auto input = InputFile::Open(file);
+    InputFile::OpenFailure failure{};
+    const auto input = InputFile::Open(file, &failure);
     if (!input) {
-        Print(Problem(file, "cannot be opened (missing, a folder, or no permission)"), errors);
+        Print(Problem(file, CannotOpen(failure)), errors);
         return {};
     }
     FirmwareSoundRead read = ReadFirmwareSound(*input, line.format, line.allowShort);
@@ -88,13 +105,15 @@ ReadSound CopyFile(const CommandLine& line, const std::filesystem::path& file, s
         Print(Problem(file, read.problem), errors);
         return {};
     }
-    input->Seek(read.firstByte);
-    return {read.sound, std::move(input)};
+    ReadSound found;
+    found.sound = read.sound;
+    found.bytesFile = file;
+    found.firstByte = read.firstByte;
+    return found;
 }
 
 // Reads every FILE of the job; reports each one that cannot be in it.
-bool ReadSounds(const CommandLine& line, const HeaderJob& job, std::vector<std::unique_ptr<ByteSource>>& inputs,
-                std::vector<Sound>& sounds, std::FILE* errors) {
+bool ReadSounds(const CommandLine& line, const HeaderJob& job, std::vector<ReadSound>& reads, std::FILE* errors) {
     bool all = true;
     for (std::size_t i = 0; i < job.files.size(); ++i) {
         const std::filesystem::path& file = job.files[i];
@@ -109,32 +128,41 @@ bool ReadSounds(const CommandLine& line, const HeaderJob& job, std::vector<std::
         }
         read.sound->name = job.names[i];
         read.sound->fileName = Utf8(file.filename());
-        sounds.push_back(*read.sound);
-        inputs.push_back(std::move(read.bytes));
+        reads.push_back(std::move(read));
     }
     return all;
 }
 
-bool WriteJob(const CommandLine& line, const HeaderJob& job, ProgressDisplay& progress, std::FILE* errors) {
-    std::vector<std::unique_ptr<ByteSource>> inputs;
-    std::vector<Sound> sounds;
-    if (!ReadSounds(line, job, inputs, sounds, errors)) return false;
+// A sound's input could not be opened again for its array (it can have gone
+// since it was read): what() is the whole report.
+class SoundReopenFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
-    std::unique_ptr<OutputTarget> target;
-    if (job.output.empty()) {
-        target = std::make_unique<StandardOutputTarget>();
-    } else {
-        target = std::make_unique<FileTarget>(job.output);
-    }
-    if (!target->Create()) {
-        Print(Problem(job.output, "cannot be written (read-only, a folder, or no permission)"), errors);
+bool WriteJob(const CommandLine& line, const HeaderJob& job, ProgressDisplay& progress, std::FILE* errors) {
+    std::vector<ReadSound> reads;
+    if (!ReadSounds(line, job, reads, errors)) return false;
+    std::vector<Sound> sounds;
+    for (const ReadSound& read : reads) sounds.push_back(*read.sound);
+
+    ChosenOutput chosen = ChooseOutput(line, job.files.front());
+    if (!chosen.output->Open()) {
+        Print(Problem(chosen.path, "cannot be written (read-only, a folder, or no permission)"), errors);
         return false;
     }
-    const auto text = HeaderText::For(line.format);
-    target->Reserve(text->Length(sounds));
-    std::vector<ByteSource*> sources;
-    for (const auto& input : inputs) sources.push_back(input.get());
-    const std::vector<std::uint64_t> written = WriteHeader(*text, sounds, sources, target->sink(), progress);
+    std::unique_ptr<InputFile> current;  // the one input open at a time
+    const auto openSource = [&](std::size_t index) -> ByteSource& {
+        current.reset();
+        InputFile::OpenFailure failure{};
+        current = InputFile::Open(reads[index].bytesFile, &failure);
+        if (!current) throw SoundReopenFailed(Problem(job.files[index], CannotOpen(failure)));
+        current->Seek(reads[index].firstByte);
+        return *current;
+    };
+    const auto text = MakeHeaderText(line.format);
+    const std::vector<std::uint64_t> written = WriteHeader(*text, sounds, openSource, *chosen.output, progress);
+    current.reset();
     for (std::size_t i = 0; i < sounds.size(); ++i) {
         // The header already promised this many bytes: a file that shrank
         // while it was read must not leave a header that breaks its promise.
@@ -143,7 +171,7 @@ bool WriteJob(const CommandLine& line, const HeaderJob& job, ProgressDisplay& pr
             return false;
         }
     }
-    target->Commit();
+    chosen.output->Commit();
     return true;
 }
 
@@ -154,6 +182,9 @@ bool ConvertToFirmware(const CommandLine& line, ProgressDisplay& progress, std::
     for (const HeaderJob& job : Jobs(line)) {
         try {
             allWritten = WriteJob(line, job, progress, errors) && allWritten;
+        } catch (const SoundReopenFailed& report) {
+            Print(report.what(), errors);
+            allWritten = false;
         } catch (const std::exception& error) {
             Print("quendrel-cli: " + std::string(error.what()) + "\n", errors);
             allWritten = false;

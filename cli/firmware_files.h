@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "command_line.h"
-#include "progress_display.h"
+#include "cli/command_line.h"
+#include "core/header/progress_display.h"
 
 namespace quendrel::cli {
 

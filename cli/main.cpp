@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "convert_files.h"
-#include "firmware_files.h"
+#include "cli/command_line.h"
+#include "cli/convert_files.h"
+#include "cli/firmware_files.h"
 #include "help_text.h"
 #include "quendrel_version.h"
-#include "terminal_progress.h"
+#include "cli/terminal_progress.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

@@ -1,22 +1,12 @@
-#include "sound_names.h"
+#include "cli/sound_names.h"
 
 #include <map>
 
-#include "c_identifier.h"
-#include "printing.h"
+#include "core/header/c_identifier.h"
+#include "core/header/firmware_names.h"
+#include "cli/printing.h"
 
 namespace quendrel::cli {
-namespace {
-
-// Every name a sound puts into a program: its array and length, and its
-// macros.
-std::vector<std::string> NamesOfSound(const std::string& name) {
-    const std::string n = UpperCase(name);
-    return {name,           name + "_len",    n + "_SAMPLE_RATE", n + "_CHANNELS", n + "_BITS_PER_SAMPLE",
-            n + "_BLOCK_ALIGN", n + "_FORMAT", n + "_FRAMES",      n + "_LENGTH"};
-}
-
-}  // namespace
 
 std::vector<std::string> SoundNames(const std::vector<std::filesystem::path>& files,
                                     const std::optional<std::string>& name) {
@@ -40,7 +30,7 @@ std::optional<std::string> NameClash(const std::vector<std::filesystem::path>& f
         }
     }
     if (!table.empty()) {
-        for (const std::string& identifier : {table, table + "_count"}) {
+        for (const std::string& identifier : NamesOfTable(table)) {
             if (auto clash = claim(identifier, "--table")) return clash;
         }
     }

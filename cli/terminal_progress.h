@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "progress_display.h"
+#include "core/header/progress_display.h"
 
 namespace quendrel::cli {
 

@@ -1,4 +1,4 @@
-#include "audio_libraries.h"
+#include "convert/audio_libraries.h"
 
 #include <dlfcn.h>
 

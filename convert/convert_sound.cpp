@@ -1,11 +1,11 @@
-#include "convert_sound.h"
+#include "convert/convert_sound.h"
 
 #include <vector>
 
-#include "resampler.h"
-#include "sample_encoder.h"
-#include "sound_file_reader.h"
-#include "spool_file.h"
+#include "convert/resampler.h"
+#include "convert/sample_encoder.h"
+#include "convert/sound_file_reader.h"
+#include "convert/spool_file.h"
 
 namespace quendrel {
 namespace {
@@ -103,12 +103,12 @@ ConvertedSound ConvertSound(const std::filesystem::path& file, const ConversionR
     sound.format.bitsPerSample = layout.bitsPerSample;
     sound.format.blockAlign = static_cast<std::uint16_t>(layout.bytesPerSample * outChannels);
     sound.format.byteRate = outRate * sound.format.blockAlign;
-    sound.dataLength = spool->Size();
+    spool->Finish();
+    sound.dataLength = spool->size();
     sound.length = sound.dataLength;
     sound.origin = "converted from " + description;
     converted.sound = sound;
     converted.clipped = encoder.clipped();
-    spool->Seek(0);
     converted.samples = std::move(spool);
     return converted;
 }

@@ -6,16 +6,16 @@
 #include <optional>
 #include <string>
 
-#include "byte_source.h"
-#include "conversion_request.h"
-#include "sound.h"
+#include "convert/conversion_request.h"
+#include "convert/spool_file.h"
+#include "core/header/sound.h"
 
 namespace quendrel {
 
 // A sound decoded and converted to what the firmware plays.
 struct ConvertedSound {
     std::optional<Sound> sound;  // the converted format; name and fileName left for the caller
-    std::unique_ptr<ByteSource> samples;  // the array's bytes, from the start
+    std::unique_ptr<SpoolFile> samples;   // the array's bytes, closed: open its path to read them
     std::string problem;                  // when there is no sound: why, in words
     std::uint64_t clipped = 0;            // samples held at the format's limits
 };

@@ -1,4 +1,4 @@
-#include "g711.h"
+#include "convert/g711.h"
 
 namespace quendrel {
 namespace {

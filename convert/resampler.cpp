@@ -1,6 +1,6 @@
-#include "resampler.h"
+#include "convert/resampler.h"
 
-#include "audio_libraries.h"
+#include "convert/audio_libraries.h"
 
 
 #include <stdexcept>

@@ -1,9 +1,9 @@
-#include "sample_encoder.h"
+#include "convert/sample_encoder.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "g711.h"
+#include "convert/g711.h"
 
 namespace quendrel {
 

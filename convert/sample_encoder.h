@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "conversion_request.h"
-#include "tpdf_dither.h"
+#include "convert/conversion_request.h"
+#include "convert/tpdf_dither.h"
 
 namespace quendrel {
 

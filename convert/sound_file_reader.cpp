@@ -1,6 +1,6 @@
-#include "sound_file_reader.h"
+#include "convert/sound_file_reader.h"
 
-#include "audio_libraries.h"
+#include "convert/audio_libraries.h"
 
 namespace quendrel {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "conversion_request.h"
+#include "convert/conversion_request.h"
 
 namespace quendrel {
 

@@ -1,6 +1,17 @@
-#include "spool_file.h"
+#include "convert/spool_file.h"
 
+#include <atomic>
+#include <cerrno>
 #include <stdexcept>
+#include <string>
+#include <system_error>
+
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
 
 namespace quendrel {
 namespace {
@@ -9,25 +20,35 @@ namespace {
 
 }  // namespace
 
-SpoolFile::SpoolFile() : file_(std::tmpfile()) {
+SpoolFile::SpoolFile() {
+    static std::atomic<unsigned> made{0};
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (error) Fail();
+    for (int attempt = 0; attempt < 100 && file_ == nullptr; ++attempt) {
+        path_ = folder / ("quendrel-" + std::to_string(getpid()) + "-" + std::to_string(made++) + ".samples");
+        // "x": made here, never an existing file taken over.
+        file_ = std::fopen(path_.string().c_str(), "wbx");
+        if (file_ == nullptr && errno != EEXIST) break;
+    }
     if (file_ == nullptr) Fail();
 }
 
-SpoolFile::~SpoolFile() { std::fclose(file_); }
+SpoolFile::~SpoolFile() {
+    if (file_ != nullptr) std::fclose(file_);
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+}
 
 void SpoolFile::Append(std::span<const unsigned char> bytes) {
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) Fail();
     size_ += bytes.size();
 }
 
-std::size_t SpoolFile::Read(std::span<unsigned char> buffer) {
-    const std::size_t count = std::fread(buffer.data(), 1, buffer.size(), file_);
-    if (count < buffer.size() && std::ferror(file_)) Fail();
-    return count;
-}
-
-void SpoolFile::Seek(std::uint64_t offset) {
-    if (std::fflush(file_) != 0 || fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) Fail();
+void SpoolFile::Finish() {
+    std::FILE* closing = file_;
+    file_ = nullptr;
+    if (std::fclose(closing) != 0) Fail();
 }
 
 }  // namespace quendrel

@@ -2,32 +2,38 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <span>
-
-#include "byte_source.h"
 
 namespace quendrel {
 
-// Converted samples on their way into a header, in an unnamed temporary file:
-// the header's constants need the count before the array, and memory must not
-// grow with the sound. Written first, then read as a ByteSource.
-class SpoolFile final : public ByteSource {
+// Converted samples on their way into a header, in a temporary file: the
+// header's constants need the count before the array, and memory must not
+// grow with the sound. Written first and closed, then opened again when the
+// header's turn comes to them, so that a header of hundreds of converted
+// sounds holds no descriptor for each. The file is removed with this object.
+class SpoolFile {
 public:
-    // Raises std::runtime_error when no temporary file can be made.
+    // Makes the temporary file in the system's temporary folder. Raises
+    // std::runtime_error when it cannot.
     SpoolFile();
-    ~SpoolFile() override;
+    ~SpoolFile();
     SpoolFile(const SpoolFile&) = delete;
     SpoolFile& operator=(const SpoolFile&) = delete;
 
     // Raises std::runtime_error when the bytes cannot all be written.
     void Append(std::span<const unsigned char> bytes);
 
-    std::size_t Read(std::span<unsigned char> buffer) override;
-    void Seek(std::uint64_t offset) override;
-    std::uint64_t Size() override { return size_; }
+    // Closes the file once every byte is in; raises std::runtime_error when
+    // the close reports an error. Nothing may be appended after it.
+    void Finish();
+
+    const std::filesystem::path& path() const { return path_; }
+    std::uint64_t size() const { return size_; }
 
 private:
-    std::FILE* file_;
+    std::filesystem::path path_;
+    std::FILE* file_ = nullptr;
     std::uint64_t size_ = 0;
 };
 

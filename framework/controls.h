@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "wnd.h"
+#include "framework/wnd.h"
 
 class CStatic : public CWnd {};
 

@@ -1,9 +1,9 @@
-#include "dialog.h"
+#include "framework/dialog.h"
 
 #include <exception>
 
-#include "error_report.h"
-#include "win_app.h"
+#include "framework/error_report.h"
+#include "framework/win_app.h"
 
 void DDX_Control(CDataExchange* exchange, int id, CWnd& control) {
     if (!control.m_hWnd) control.m_hWnd = ::GetDlgItem(exchange->m_pDlgWnd->m_hWnd, id);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wnd.h"
+#include "framework/wnd.h"
 
 class CDataExchange {
 public:

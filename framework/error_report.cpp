@@ -1,7 +1,7 @@
-#include "error_report.h"
+#include "framework/error_report.h"
 
-#include "text.h"
-#include "win_app.h"
+#include "framework/text.h"
+#include "framework/win_app.h"
 
 namespace framework {
 namespace {

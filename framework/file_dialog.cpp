@@ -1,8 +1,8 @@
-#include "file_dialog.h"
+#include "framework/file_dialog.h"
 
 #include <shobjidl.h>
 
-#include "win_app.h"
+#include "framework/win_app.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "wnd.h"
+#include "framework/wnd.h"
 
 // The shell's file dialog (IFileOpenDialog). Only the open dialog is needed.
 class CFileDialog {

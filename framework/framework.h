@@ -5,12 +5,12 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "controls.h"
-#include "dialog.h"
-#include "file_dialog.h"
-#include "message_map.h"
-#include "paint_dc.h"
-#include "startup_services.h"
-#include "text.h"
-#include "win_app.h"
-#include "wnd.h"
+#include "framework/controls.h"
+#include "framework/dialog.h"
+#include "framework/file_dialog.h"
+#include "framework/message_map.h"
+#include "framework/paint_dc.h"
+#include "framework/startup_services.h"
+#include "framework/text.h"
+#include "framework/win_app.h"
+#include "framework/wnd.h"

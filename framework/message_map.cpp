@@ -1,4 +1,4 @@
-#include "message_map.h"
+#include "framework/message_map.h"
 
 const framework::MessageMap* CCmdTarget::GetThisMessageMap() {
     static const framework::MessageMapEntry entries[] = {{0, 0, 0, {}}};

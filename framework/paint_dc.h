@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wnd.h"
+#include "framework/wnd.h"
 
 // The paint context of one WM_PAINT: BeginPaint on construction, EndPaint on
 // destruction.

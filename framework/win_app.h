@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "wnd.h"
+#include "framework/wnd.h"
 
 inline constexpr DWORD AFX_RESTART_MANAGER_SUPPORT_RESTART = 0x01;
 inline constexpr UINT ID_HELP = 0xE146;  // 57670

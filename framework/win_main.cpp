@@ -4,8 +4,8 @@
 
 #include <exception>
 
-#include "error_report.h"
-#include "win_app.h"
+#include "framework/error_report.h"
+#include "framework/win_app.h"
 
 extern "C" int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int /*show*/) {
     CWinApp* app = AfxGetApp();

@@ -1,6 +1,6 @@
-#include "wnd.h"
+#include "framework/wnd.h"
 
-#include "win_app.h"
+#include "framework/win_app.h"
 
 int CWnd::MessageBox(const wchar_t* text, const wchar_t* caption, UINT type) {
     return ::MessageBoxW(m_hWnd, text, caption ? caption : AfxGetAppName(), type);

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "message_map.h"
+#include "framework/message_map.h"
 
 // A window the framework knows by its handle. Does not own the handle: the
 // dialog manager creates and destroys the windows.

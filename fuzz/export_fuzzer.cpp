@@ -8,14 +8,14 @@
 #include <string>
 #include <string_view>
 
-#include "byte_source.h"
-#include "data_locator.h"
-#include "firmware_sound.h"
-#include "header_text.h"
-#include "header_writer.h"
-#include "open_wave_file.h"
-#include "output_target.h"
-#include "save_hex_file.h"
+#include "core/files/byte_source.h"
+#include "core/wave/data_locator.h"
+#include "core/export/firmware_sound.h"
+#include "core/header/make_header_text.h"
+#include "core/header/header_writer.h"
+#include "core/export/open_wave_file.h"
+#include "core/files/output.h"
+#include "core/export/save_hex_file.h"
 
 namespace {
 
@@ -105,12 +105,12 @@ void CheckFirmwareHeader(const std::uint8_t* data, std::size_t size) {
     read.sound->name = "fuzz";
     read.sound->fileName = "fuzz.wav";
     Require(read.firstByte + read.sound->length <= size, "an array past the end of the input");
-    const auto text = quendrel::HeaderText::For(format);
-    quendrel::MemorySink sink;
+    const auto text = quendrel::MakeHeaderText(format);
+    quendrel::MemoryOutput sink;
     CheckedProgress progress;
     source.Seek(read.firstByte);
-    quendrel::ByteSource* const sources[] = {&source};
-    const auto written = quendrel::WriteHeader(*text, {&*read.sound, 1}, sources, sink, progress);
+    const auto opener = [&source](std::size_t) -> quendrel::ByteSource& { return source; };
+    const auto written = quendrel::WriteHeader(*text, {&*read.sound, 1}, opener, sink, progress);
     Require(written.front() == read.sound->length, "fewer bytes written than the array promises");
     Require(sink.text().size() == text->Length({&*read.sound, 1}), "a header of another length than promised");
     CheckAscii(sink.text());
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quendrel::WaveHeader header{};
     quendrel::ReadWaveHeader(source, header);
 
-    quendrel::MemoryTarget target;
+    quendrel::MemoryOutput target;
     CheckedProgress progress;
     const SaveOutcome outcome = quendrel::SaveHexFile(source, target, header, progress);
 

@@ -1,4 +1,4 @@
-#include "banner.h"
+#include "core/header/banner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "body_writer.h"
+#include "core/header/body_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-#include "line_formatter.h"
+#include "core/header/line_formatter.h"
 #include "recording_progress.h"
 #include "wav_fixture.h"
 
@@ -20,7 +20,7 @@ struct Written {
 Written Write(const BodyLayout& layout, const std::string& input, std::uint64_t count) {
     const auto bytes = test::Vec(input);
     MemorySource source(bytes);
-    MemorySink sink;
+    MemoryOutput sink;
     test::RecordingProgress progress;
     ProgressSteps steps(progress);
     const std::uint64_t written = WriteBody(layout, source, count, sink, steps);

@@ -1,4 +1,4 @@
-#include "c_identifier.h"
+#include "core/header/c_identifier.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "data_locator.h"
+#include "core/wave/data_locator.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "file_error.h"
-#include "file_target.h"
-#include "open_wave_file.h"
+#include "core/files/file_error.h"
+#include "core/files/output.h"
+#include "core/export/open_wave_file.h"
 #include "recording_progress.h"
-#include "save_hex_file.h"
+#include "core/export/save_hex_file.h"
 #include "temp_folder.h"
 #include "wav_fixture.h"
 
@@ -50,7 +50,7 @@ TEST(ExportFaults, ReadErrorInTheMiddleKeepsTheEarlierOutput) {
     test::RecordingProgress progress;
     try {
         // As in the export from a path, the target ends as the error unwinds.
-        FileTarget target(output);
+        FileOutput target(output);
         SaveHexFile(input, target, test::HeaderOf(wav), progress);
         FAIL() << "no error raised";
     } catch (const FileError& error) {

@@ -1,8 +1,9 @@
-#include "firmware_header.h"
+#include "core/header/firmware_header.h"
 
 #include <gtest/gtest.h>
 
-#include "header_writer.h"
+#include "core/header/header_writer.h"
+#include "core/header/make_header_text.h"
 #include "recording_progress.h"
 #include "wav_fixture.h"
 
@@ -28,12 +29,10 @@ std::string Header(const HeaderFormat& format, const std::vector<Sound>& sounds,
     std::vector<MemorySource> sources;
     for (const std::string& array : arrays) bytes.push_back(test::Vec(array));
     for (const auto& b : bytes) sources.emplace_back(b);
-    std::vector<ByteSource*> pointers;
-    for (auto& source : sources) pointers.push_back(&source);
-    const auto text = HeaderText::For(format);
-    MemorySink sink;
+    const auto text = MakeHeaderText(format);
+    MemoryOutput sink;
     test::RecordingProgress progress;
-    WriteHeader(*text, sounds, pointers, sink, progress);
+    WriteHeader(*text, sounds, [&sources](std::size_t i) -> ByteSource& { return sources[i]; }, sink, progress);
     EXPECT_EQ(text->Length(sounds), sink.text().size());
     return sink.text();
 }
@@ -209,7 +208,7 @@ TEST(FirmwareHeader, DurationInTheComment) {
         const WaveFormat format{1, 1, c.rate, c.rate, 1, 8, 1};
         Sound sound = MakeSound("s", "s.wav", format, static_cast<std::size_t>(c.frames));
         sound.length = 0;
-        EXPECT_NE(HeaderText::For(Firmware())->ArrayHead(sound).find(c.comment), std::string::npos);
+        EXPECT_NE(MakeHeaderText(Firmware())->ArrayHead(sound).find(c.comment), std::string::npos);
     }
 }
 

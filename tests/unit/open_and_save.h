@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "open_wave_file.h"
+#include "core/export/open_wave_file.h"
 #include "recording_progress.h"
-#include "save_hex_file.h"
+#include "core/export/save_hex_file.h"
 
 namespace quendrel::test {
 

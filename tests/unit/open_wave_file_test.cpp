@@ -1,4 +1,4 @@
-#include "open_wave_file.h"
+#include "core/export/open_wave_file.h"
 
 #include <gtest/gtest.h>
 

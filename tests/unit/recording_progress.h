@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "progress_display.h"
+#include "core/header/progress_display.h"
 
 namespace quendrel::test {
 

@@ -12,13 +12,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "file_error.h"
-#include "file_target.h"
-#include "input_file.h"
+#include "core/files/file_error.h"
+#include "core/files/output.h"
+#include "core/files/input_file.h"
 #include "open_and_save.h"
-#include "open_wave_file.h"
+#include "core/export/open_wave_file.h"
 #include "recording_progress.h"
-#include "save_hex_file.h"
+#include "core/export/save_hex_file.h"
 #include "temp_folder.h"
 #include "wav_fixture.h"
 
@@ -108,7 +108,7 @@ TEST(ExportFaults, FailedReadOfTheRealFileLayerIsNoEndOfFile) {
     const auto output = folder.Write("in.wav.h", "earlier output");
     test::RecordingProgress progress;
     try {
-        FileTarget target(output);
+        FileOutput target(output);
         SaveHexFile(input, target, test::HeaderOf(head), progress);
         FAIL() << "no error raised";
     } catch (const FileError& error) {

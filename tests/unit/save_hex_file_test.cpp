@@ -1,11 +1,11 @@
-#include "save_hex_file.h"
+#include "core/export/save_hex_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "expected_text.h"
-#include "file_error.h"
+#include "core/files/file_error.h"
 #include "open_and_save.h"
 #include "temp_folder.h"
 #include "wav_fixture.h"

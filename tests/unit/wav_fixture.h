@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "wave_header.h"
+#include "core/wave/wave_header.h"
 
 namespace quendrel::test {
 

@@ -1,8 +1,8 @@
-#include "wave_format.h"
+#include "core/wave/wave_format.h"
 
 #include <gtest/gtest.h>
 
-#include "firmware_sound.h"
+#include "core/export/firmware_sound.h"
 #include "wav_fixture.h"
 
 namespace quendrel {

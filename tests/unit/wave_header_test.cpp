@@ -1,4 +1,4 @@
-#include "wave_header.h"
+#include "core/wave/wave_header.h"
 
 #include <gtest/gtest.h>
 

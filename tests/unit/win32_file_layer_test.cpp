@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "file_error.h"
-#include "win32_error.h"
-#include "win32_path.h"
+#include "core/files/file_error.h"
+#include "core/files/win32_error.h"
+#include "core/files/win32_path.h"
 
 namespace quendrel {
 namespace {

@@ -1,0 +1,104 @@
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/files/file_error.h"
+#include "core/files/output.h"
+
+namespace quendrel {
+namespace {
+
+// Root may write to anything, so permission is judged by the file's mode bits
+// as well: a file nobody may write to is read-only for us too.
+bool MayReplace(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return errno == ENOENT;
+    if (S_ISDIR(status.st_mode)) return false;
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+    return ::access(path.c_str(), W_OK) == 0;
+}
+
+}  // namespace
+
+struct FileOutput::Handle {
+    explicit Handle(int fd) : fd(fd) {}
+    ~Handle() {
+        if (fd >= 0) ::close(fd);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    // Closes once; false when the close reported an error.
+    bool Close() {
+        const int closing = fd;
+        fd = -1;
+        return ::close(closing) == 0;
+    }
+    int fd;
+};
+
+FileOutput::FileOutput(std::filesystem::path path) : path_(std::move(path)) {}
+
+FileOutput::~FileOutput() {
+    if (committed_ || !handle_) return;
+    handle_.reset();
+    ::unlink(temporary_.c_str());
+}
+
+bool FileOutput::Open() {
+    if (!MayReplace(path_)) return false;
+    const std::filesystem::path folder = path_.parent_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name =
+            ".quendrel-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        std::filesystem::path temporary = folder / name;
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            handle_ = std::make_unique<Handle>(fd);
+            temporary_ = std::move(temporary);
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+void FileOutput::Reserve(std::uint64_t bytes) {
+#ifdef FALLOC_FL_KEEP_SIZE
+    // Only a hint: the size stays as written, and a failure shows at a write.
+    if (bytes <= static_cast<std::uint64_t>(LLONG_MAX) &&
+        ::fallocate(handle_->fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0) {
+        reserved_ = bytes;
+    }
+#else
+    (void)bytes;
+#endif
+}
+
+void FileOutput::Write(std::span<const char> bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(handle_->fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) throw FileError(FileErrorCause::DiskFull, path_);
+        written += static_cast<std::size_t>(count);
+    }
+    written_ += written;
+}
+
+void FileOutput::Commit() {
+    // Space set aside past the end stays with the file until it is truncated
+    // (to its own size is enough).
+    if (reserved_ > written_ && ::ftruncate(handle_->fd, static_cast<off_t>(written_)) != 0) {
+        // The output is whole all the same; only the unused space stays held.
+    }
+    if (!handle_->Close()) throw FileError(FileErrorCause::DiskFull, path_);
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) throw FileError(FileErrorCause::DiskFull, path_);
+    committed_ = true;
+}
+
+}  // namespace quendrel

@@ -1,0 +1,84 @@
+#include <algorithm>
+#include <string>
+
+#include "core/files/output.h"
+#include "core/files/win32_error.h"
+#include "core/files/win32_path.h"
+
+namespace quendrel {
+namespace {
+
+// An existing output may be replaced only when we could open it for writing
+// ourselves: not read-only, not a folder, not held open by another program.
+bool MayReplace(const std::filesystem::path& path) {
+    const DWORD attributes = GetFileAttributesW(Win32Path(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return false;
+    ScopedFileHandle probe(
+        CreateFileW(Win32Path(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return probe.valid();
+}
+
+}  // namespace
+
+struct FileOutput::Handle : ScopedFileHandle {
+    using ScopedFileHandle::ScopedFileHandle;
+};
+
+FileOutput::FileOutput(std::filesystem::path path) : path_(std::move(path)) {}
+
+FileOutput::~FileOutput() {
+    if (committed_ || !handle_) return;
+    handle_.reset();
+    DeleteFileW(Win32Path(temporary_).c_str());
+}
+
+bool FileOutput::Open() {
+    if (!MayReplace(path_)) return false;
+    const std::filesystem::path folder = path_.parent_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::wstring name = L"~quendrel-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                  std::to_wstring(attempt) + L".tmp";
+        std::filesystem::path temporary = folder / name;
+        auto handle = std::make_unique<Handle>(CreateFileW(Win32Path(temporary).c_str(), GENERIC_WRITE, 0, nullptr,
+                                                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (handle->valid()) {
+            handle_ = std::move(handle);
+            temporary_ = std::move(temporary);
+            return true;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) return false;
+    }
+    return false;
+}
+
+void FileOutput::Reserve(std::uint64_t bytes) {
+    // Only a hint: the size stays as written, and a failure shows at a write.
+    // What lies past the end when the last handle closes is freed by the file
+    // system itself, so nothing is given back here.
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(bytes);
+    SetFileInformationByHandle(handle_->get(), FileAllocationInfo, &allocation, sizeof allocation);
+}
+
+void FileOutput::Write(std::span<const char> bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 30));
+        DWORD count = 0;
+        if (!WriteFile(handle_->get(), bytes.data() + written, wanted, &count, nullptr) || count == 0) {
+            throw FileError(FileErrorCause::DiskFull, path_);
+        }
+        written += count;
+    }
+}
+
+void FileOutput::Commit() {
+    if (!handle_->Close()) throw FileError(FileErrorCause::DiskFull, path_);
+    if (!MoveFileExW(Win32Path(temporary_).c_str(), Win32Path(path_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        throw FileError(FileErrorCause::DiskFull, path_);
+    }
+    committed_ = true;
+}
+
+}  // namespace quendrel

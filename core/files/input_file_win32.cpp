@@ -1,0 +1,82 @@
+#include <algorithm>
+
+#include "core/files/input_file.h"
+#include "core/files/win32_error.h"
+#include "core/files/win32_path.h"
+
+namespace quendrel {
+namespace {
+
+InputFile::OpenFailure OpenFailureOf(DWORD error) {
+    switch (error) {
+        case ERROR_TOO_MANY_OPEN_FILES: return InputFile::OpenFailure::TooManyOpenFiles;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+        case ERROR_NO_SYSTEM_RESOURCES: return InputFile::OpenFailure::OutOfMemory;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_FILENAME_EXCED_RANGE: return InputFile::OpenFailure::NotReachable;
+        default: return InputFile::OpenFailure::Other;
+    }
+}
+
+}  // namespace
+
+struct InputFile::Handle : ScopedFileHandle {
+    using ScopedFileHandle::ScopedFileHandle;
+};
+
+InputFile::InputFile(std::filesystem::path path, std::unique_ptr<Handle> handle)
+    : path_(std::move(path)), handle_(std::move(handle)) {}
+
+InputFile::~InputFile() = default;
+
+std::unique_ptr<InputFile> InputFile::Open(const std::filesystem::path& path, OpenFailure* failure) {
+    const auto fail = [failure](OpenFailure why) {
+        if (failure != nullptr) *failure = why;
+        return nullptr;
+    };
+    if (path.empty()) return fail(OpenFailure::NotReachable);
+    // No sharing: a file another program holds open cannot be opened. Without
+    // FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened either.
+    auto handle = std::make_unique<Handle>(CreateFileW(Win32Path(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!handle->valid()) return fail(OpenFailureOf(GetLastError()));
+    return std::unique_ptr<InputFile>(new InputFile(path, std::move(handle)));
+}
+
+std::size_t InputFile::Read(std::span<unsigned char> buffer) {
+    std::size_t filled = 0;
+    while (filled < buffer.size()) {
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(buffer.size() - filled, 1u << 30));
+        DWORD count = 0;
+        if (!ReadFile(handle_->get(), buffer.data() + filled, wanted, &count, nullptr)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_HANDLE_EOF) break;
+            throw FileError(CauseOfWin32Error(error), path_);
+        }
+        if (count == 0) break;
+        filled += count;
+    }
+    return filled;
+}
+
+std::uint64_t InputFile::Size() {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handle_->get(), &size)) throw FileError(CauseOfWin32Error(GetLastError()), path_);
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+void InputFile::Seek(std::uint64_t offset) {
+    LARGE_INTEGER distance{};
+    distance.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(handle_->get(), distance, nullptr, FILE_BEGIN)) {
+        throw FileError(CauseOfWin32Error(GetLastError()), path_);
+    }
+}
+
+}  // namespace quendrel

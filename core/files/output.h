@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace quendrel {
+
+// Where a header's text goes: a file, standard output, or memory. An output
+// is made before it is known whether anything will be written to it, opened
+// once there is something to write, and committed once the text is complete;
+// one that is not committed leaves nothing behind where that can be undone.
+class Output {
+public:
+    virtual ~Output() = default;
+
+    // False when the output cannot be created or may not be replaced. Once it
+    // returned true the other calls may follow.
+    virtual bool Open() = 0;
+
+    // Writes every byte or raises: FileError(DiskFull) for a file, a
+    // std::runtime_error for standard output.
+    virtual void Write(std::span<const char> bytes) = 0;
+
+    // The text's final length, given before the first write, so that a file
+    // can set its space aside at once (long exports are markedly cheaper than
+    // growing the file write by write). Changes neither the size nor any
+    // outcome; what the writes do not use is given back.
+    virtual void Reserve(std::uint64_t /*bytes*/) {}
+
+    // Makes the complete text the output; raises as Write does when it cannot.
+    virtual void Commit() = 0;
+};
+
+// A file that is replaced only when the text is complete. The text goes to a
+// temporary file in the output's folder and replaces the output name only
+// when Commit succeeds, so a failed export leaves any earlier file of that
+// name exactly as it was and nothing of its own behind.
+class FileOutput final : public Output {
+public:
+    explicit FileOutput(std::filesystem::path path);
+    // Discards the temporary file unless Commit succeeded.
+    ~FileOutput() override;
+    FileOutput(const FileOutput&) = delete;
+    FileOutput& operator=(const FileOutput&) = delete;
+
+    // False when the temporary file cannot be created, or when an existing
+    // file of the output name may not be replaced: read-only (also for root),
+    // a folder, or held open by another program.
+    bool Open() override;
+    void Write(std::span<const char> bytes) override;
+    void Reserve(std::uint64_t bytes) override;
+    // Closes the temporary file and moves it over the output name. Any failure
+    // raises FileError(DiskFull) with the output's path.
+    void Commit() override;
+
+private:
+    struct Handle;
+    std::filesystem::path path_;
+    std::filesystem::path temporary_;
+    std::unique_ptr<Handle> handle_;
+    std::uint64_t written_ = 0;
+    std::uint64_t reserved_ = 0;
+    bool committed_ = false;
+};
+
+// Standard output, as a pipe or a redirection takes it: there is nothing to
+// replace, so the text is written as it goes and Commit flushes it.
+class StandardOutput final : public Output {
+public:
+    bool Open() override { return true; }
+    void Write(std::span<const char> bytes) override;
+    void Commit() override;
+};
+
+// The text in memory, for tests and fuzzing.
+class MemoryOutput final : public Output {
+public:
+    bool Open() override { return opened_ = true; }
+    void Write(std::span<const char> bytes) override { text_.append(bytes.begin(), bytes.end()); }
+    void Commit() override { committed_ = true; }
+
+    bool opened() const { return opened_; }
+    bool committed() const { return committed_; }
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+    bool opened_ = false;
+    bool committed_ = false;
+};
+
+}  // namespace quendrel

@@ -1,0 +1,175 @@
+#include "core/header/firmware_header.h"
+
+#include <cstdio>
+
+#include "core/header/c_identifier.h"
+#include "core/header/firmware_names.h"
+
+namespace quendrel {
+namespace {
+
+constexpr const char* kEol = "\r\n";
+
+std::string Line(const std::string& text) { return text + kEol; }
+
+std::string Define(const std::string& macro, std::uint64_t value) {
+    return Line("#define " + macro + " " + std::to_string(value) + "u");
+}
+
+std::uint64_t Frames(const Sound& sound) {
+    return sound.format.blockAlign == 0 ? 0 : sound.dataLength / sound.format.blockAlign;
+}
+
+// "0.500 s", from whole milliseconds: no floating point, no locale.
+std::string Duration(std::uint64_t frames, std::uint32_t rate) {
+    if (rate == 0) return "unknown duration";
+    const std::uint64_t milliseconds = (frames * 1000 + rate / 2) / rate;
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu.%03u s", static_cast<unsigned long long>(milliseconds / 1000),
+                  static_cast<unsigned>(milliseconds % 1000));
+    return text;
+}
+
+std::uint64_t ConstantValue(const Sound& sound, SoundConstant constant) {
+    switch (constant) {
+        case SoundConstant::SampleRate: return sound.format.sampleRate;
+        case SoundConstant::Channels: return sound.format.channels;
+        case SoundConstant::BitsPerSample: return sound.format.bitsPerSample;
+        case SoundConstant::BlockAlign: return sound.format.blockAlign;
+        case SoundConstant::Format: return sound.format.encoding;
+        case SoundConstant::Frames: return Frames(sound);
+        case SoundConstant::Length: return sound.length;
+    }
+    return 0;
+}
+
+std::string Plural(std::uint64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The array's dimension: a string literal keeps its closing NUL, which C++
+// requires room for (and newer C compilers warn about when there is none).
+std::string Dimension(const Sound& sound, bool literal) {
+    if (sound.length == 0) return "1";  // no array may be empty
+    const std::string length = ConstantName(sound.name, SoundConstant::Length);
+    return literal ? length + " + 1" : length;
+}
+
+}  // namespace
+
+std::string CommentText(std::string_view text) {
+    std::string safe;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte <= 0x7E && c != '*' && c != '/' && c != '\\' && c != '?') {
+            safe += c;
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(byte));
+            safe += escaped;
+        }
+    }
+    return safe;
+}
+
+std::string IncludeGuard(std::span<const Sound> sounds, const std::string& table) {
+    std::string guard = "QUENDREL";
+    for (const Sound& sound : sounds) guard.append("_").append(UpperCase(sound.name));
+    if (!table.empty()) guard.append("_").append(UpperCase(table));
+    return guard.append("_H");
+}
+
+std::string FirmwareHeader::Head(std::span<const Sound> sounds) const {
+    const std::string guard = IncludeGuard(sounds, format_.table);
+    std::string head = Line("/* Sound data for firmware, written by quendrel-cli: edit the sounds, not this file. */");
+    head += Line("#ifndef " + guard) + Line("#define " + guard) + kEol;
+    head += Line("#include <stdint.h>") + kEol;
+    head += Line("#ifndef QUENDREL_UNUSED") + Line("#if defined(__GNUC__)") +
+            Line("#define QUENDREL_UNUSED __attribute__((unused))") + Line("#else") + Line("#define QUENDREL_UNUSED") +
+            Line("#endif") + Line("#endif");
+    if (format_.align != 0) {
+        // Alignment has a spelling in GNU C, C11 and C++11: the one the
+        // compiler has, at the start of the declaration where all three allow it.
+        head += Line("#ifndef QUENDREL_ALIGNED") + Line("#if defined(__GNUC__)") +
+                Line("#define QUENDREL_ALIGNED(n) __attribute__((aligned(n)))") +
+                Line("#elif defined(__cplusplus) && __cplusplus >= 201103L") +
+                Line("#define QUENDREL_ALIGNED(n) alignas(n)") +
+                Line("#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L") +
+                Line("#define QUENDREL_ALIGNED(n) _Alignas(n)") + Line("#else") +
+                Line("#error \"the arrays of this header need an alignment this compiler cannot be asked for\"") +
+                Line("#endif") + Line("#endif");
+    }
+    if (format_.literal) {
+        // Long literals are the point: they compile far faster than lists.
+        head += kEol;
+        head += Line("/* Each array holds its sound as a string literal, and one byte more for its closing NUL. */");
+        head += Line("#if defined(__GNUC__)") + Line("#pragma GCC diagnostic push") +
+                Line("#pragma GCC diagnostic ignored \"-Woverlength-strings\"") + Line("#endif");
+    }
+    return head;
+}
+
+std::string FirmwareHeader::ArrayHead(const Sound& sound) const {
+    const WaveFormat& f = sound.format;
+    const std::uint64_t frames = Frames(sound);
+    std::string comment = "/* " + sound.name + ": " + CommentText(sound.fileName) + ", " +
+                          std::to_string(f.sampleRate) + " Hz, " + Plural(f.channels, "channel", "channels") + ", " +
+                          Plural(f.bitsPerSample, "bit", "bits") + ", " + CommentText(EncodingName(f.encoding)) + ", " +
+                          Plural(frames, "frame", "frames") + ", " + Duration(frames, f.sampleRate);
+    if (format_.wholeFile) comment += "; the array holds the whole file";
+    if (!sound.origin.empty()) comment.append("; ").append(CommentText(sound.origin));
+    std::string head = kEol;
+    head += Line(comment + " */");
+    for (const SoundConstant constant : kSoundConstants) {
+        head += Define(ConstantName(sound.name, constant), ConstantValue(sound, constant));
+    }
+    std::string declaration;
+    if (format_.align != 0) declaration = "QUENDREL_ALIGNED(" + std::to_string(format_.align) + ") ";
+    declaration += "static const uint8_t " + sound.name + "[" + Dimension(sound, format_.literal) + "] QUENDREL_UNUSED";
+    if (!format_.attribute.empty()) declaration += " " + format_.attribute;
+    head += Line(declaration + " = {");
+    if (sound.length == 0) {
+        head += Line("    0");
+    } else if (format_.literal) {
+        head += Line("    \"\\");  // the literal's lines follow, each ended by a backslash
+    }
+    return head;
+}
+
+std::string FirmwareHeader::ArrayTail(const Sound& sound) const {
+    std::string tail = format_.literal && sound.length != 0 ? Line("\"") : std::string();
+    return tail + Line("};") +
+           Line("static const uint32_t " + LengthVariableName(sound.name) +
+                " QUENDREL_UNUSED = " + ConstantName(sound.name, SoundConstant::Length) + ";");
+}
+
+std::string FirmwareHeader::Tail(std::span<const Sound> sounds) const {
+    std::string tail;
+    if (!format_.table.empty()) {
+        tail += kEol;
+        // Several headers with tables may meet in one file; the type once.
+        tail += Line("#ifndef QUENDREL_SOUND_TYPE") + Line("#define QUENDREL_SOUND_TYPE") +
+                Line("struct quendrel_sound {") + Line("    const uint8_t *data;") + Line("    uint32_t length;") +
+                Line("    uint32_t sample_rate;") + Line("    uint16_t channels;") +
+                Line("    uint16_t bits_per_sample;") + Line("};") + Line("#endif") + kEol;
+        tail += Line("static const struct quendrel_sound " + format_.table + "[] QUENDREL_UNUSED = {");
+        for (const Sound& sound : sounds) {
+            const auto name = [&sound](SoundConstant constant) { return ConstantName(sound.name, constant); };
+            tail += Line("    {" + sound.name + ", " + name(SoundConstant::Length) + ", " +
+                         name(SoundConstant::SampleRate) + ", " + name(SoundConstant::Channels) + ", " +
+                         name(SoundConstant::BitsPerSample) + "},");
+        }
+        tail += Line("};");
+        tail += Line("static const uint32_t " + TableCountName(format_.table) + " QUENDREL_UNUSED = " +
+                     std::to_string(sounds.size()) + "u;");
+    }
+    if (format_.literal) {
+        tail += kEol;
+        tail += Line("#if defined(__GNUC__)") + Line("#pragma GCC diagnostic pop") + Line("#endif");
+    }
+    tail += kEol;
+    tail += Line("#endif /* " + IncludeGuard(sounds, format_.table) + " */");
+    return tail;
+}
+
+}  // namespace quendrel

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quendrel {
+
+// Every name a firmware header puts into a program: the header is written
+// from these and the check for names that clash reads them, so a constant
+// added here is seen by both.
+
+// The constants of one sound, NAME_SAMPLE_RATE ... NAME_LENGTH, in the order
+// the header defines them.
+enum class SoundConstant { SampleRate, Channels, BitsPerSample, BlockAlign, Format, Frames, Length };
+inline constexpr std::array kSoundConstants = {
+    SoundConstant::SampleRate, SoundConstant::Channels, SoundConstant::BitsPerSample, SoundConstant::BlockAlign,
+    SoundConstant::Format,     SoundConstant::Frames,   SoundConstant::Length,
+};
+
+// "CHIME_SAMPLE_RATE" for the sound "chime".
+std::string ConstantName(std::string_view sound, SoundConstant constant);
+
+// "chime_len": the length variable beside the array.
+std::string LengthVariableName(std::string_view sound);
+
+// "sounds_count": the entry count beside the table.
+std::string TableCountName(std::string_view table);
+
+// Every name a sound defines: its array, its length variable, its constants.
+std::vector<std::string> NamesOfSound(std::string_view sound);
+
+// Every name a table defines: the table and its count.
+std::vector<std::string> NamesOfTable(std::string_view table);
+
+}  // namespace quendrel

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/wave/wave_format.h"
+#include "core/wave/wave_header.h"
+
+namespace quendrel {
+
+// One array of a header: its name, where its bytes come from and what they are.
+struct Sound {
+    std::string name;             // the array's C identifier
+    std::string fileName;         // the input's file name, UTF-8, for comments
+    WaveHeader header{};          // the input's first 44 bytes: the classic banner
+    WaveFormat format;            // the input's "fmt " chunk: firmware constants
+    std::uint64_t dataLength = 0;  // sample bytes the input holds
+    std::uint64_t length = 0;      // bytes in the array: the samples, or the whole file
+    std::string origin;            // for converted samples, what they were: "converted from 44100 Hz, ..."
+};
+
+}  // namespace quendrel
