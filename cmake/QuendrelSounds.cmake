@@ -102,6 +102,12 @@ function(quendrel_add_sounds target)
       endif()
       message(FATAL_ERROR "${call}: sound \"${sound}\" not found (${path})")
     endif()
+    # Make and Ninja read "$(" in a command as one of their variables, and
+    # CMake passes it on as such even under VERBATIM.
+    if(path MATCHES [[\$\(]])
+      message(FATAL_ERROR "${call}: sound \"${sound}\" has \"$(\" in its path, which the build tool "
+                          "would read as a variable; rename it")
+    endif()
     list(APPEND sounds "${path}")
   endforeach()
 

@@ -129,6 +129,15 @@ class CMakeNamesTest(NamesTestCase):
                 message = " ".join(result.stderr.decode("utf-8").split())
                 self.assertIn("quendrel_add_sounds(app): two SOUNDS give the header %s.h" % clash["name"], message)
 
+    def test_a_path_the_build_tool_reads_as_a_variable_stops_the_configure(self):
+        paths = write_sounds(os.path.join(self.folder, "sounds"), ["$(HOME).wav"])
+        result = self.configure(os.path.join(self.folder, "project"),
+                                "add_library(app OBJECT app.c)\nquendrel_add_sounds(app SOUNDS %s)\n" %
+                                cmake_text(paths[0]))
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn('quendrel_add_sounds(app): sound "%s" has "$(" in its path' % paths[0],
+                      " ".join(result.stderr.decode("utf-8").split()))
+
 
 if __name__ == "__main__":
     unittest.main()
