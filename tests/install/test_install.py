@@ -122,6 +122,9 @@ class InstallTest(unittest.TestCase):
             ("SOUNDS %s/missing.wav" % self.sounds, 'sound "%s/missing.wav" not found' % self.sounds),
             ("SOUNDS %s LOUDNESS 3" % chime, 'unknown argument "LOUDNESS"'),
             ("SOUNDS %s ALIGN 6" % chime, 'ALIGN "6" is not a power of two from 1 to 4096'),
+            ("SOUNDS %s ALIGN 3" % chime, 'ALIGN "3" is not a power of two from 1 to 4096'),
+            ("SOUNDS %s ALIGN 8192" % chime, 'ALIGN "8192" is not a power of two from 1 to 4096'),
+            ("SOUNDS %s ALIGN 0" % chime, 'ALIGN "0" is not a power of two from 1 to 4096'),
             ("SOUNDS %s RATE 100" % chime, 'RATE "100" is not a rate from 1000 to 384000 Hz'),
             ("SOUNDS %s SAMPLE s8" % chime, 'SAMPLE "s8" is not one of u8, s16, s24, s32, f32, ulaw, alaw'),
             ("SOUNDS %s TABLE all" % chime, "TABLE needs several SOUNDS"),
@@ -141,6 +144,38 @@ class InstallTest(unittest.TestCase):
                 output = run(["cmake", "-S", project, "-B", os.path.join(project, "build"), "-G", "Ninja",
                               "-DCMAKE_PREFIX_PATH=" + self.prefix], expect_failure=True)
                 self.assertIn("quendrel_add_sounds(app): " + message, " ".join(output.split()))
+
+    def test_good_calls_configure(self):
+        chime = os.path.join(self.sounds, "chime.wav")
+        for call in ("SOUNDS %s ALIGN 1" % chime, "SOUNDS %s ALIGN 4096" % chime):
+            with self.subTest(call=call[-30:]):
+                project = self.project("good-call", "add_executable(app main.c)\nquendrel_add_sounds(app %s)\n" % call)
+                run(["cmake", "-S", project, "-B", os.path.join(project, "build"), "-G", "Ninja",
+                     "-DCMAKE_PREFIX_PATH=" + self.prefix])
+
+    def test_new_cli_remakes_every_header(self):
+        build = os.path.join(self.folder, "new-cli")
+        configure_example("sound-board", build, self.sounds, "-DCMAKE_PREFIX_PATH=" + self.prefix)
+        self.assertIn("no work to do", run(["ninja", "-C", build, "-n"]))
+        # The file Quendrel::cli names, as a new install leaves it.
+        cli = os.path.join(self.prefix, "bin", "quendrel-cli")
+        later = time.time() + 5
+        os.utime(cli, (later, later))
+        steps = run(["ninja", "-C", build, "-v"])
+        self.assertEqual(sorted(os.path.basename(h) for h in re.findall(r"--firmware .*-o (\S+)", steps)),
+                         ["chime.h", "prompts.h"])
+        self.assertEqual(run([os.path.join(build, "sound_board")]), self.expected_report())
+
+    def project(self, name, calls, main="int main(void) { return 0; }\n"):
+        project = os.path.join(self.folder, name)
+        shutil.rmtree(project, ignore_errors=True)
+        os.makedirs(project)
+        with open(os.path.join(project, "CMakeLists.txt"), "w") as f:
+            f.write("cmake_minimum_required(VERSION 3.25)\nproject(%s C)\nfind_package(Quendrel 1.0 REQUIRED)\n%s"
+                    % (name.replace("-", "_"), calls))
+        with open(os.path.join(project, "main.c"), "w") as f:
+            f.write(main)
+        return project
 
     def test_example_with_add_subdirectory(self):
         build = os.path.join(self.folder, "add-subdirectory")
