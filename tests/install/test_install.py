@@ -6,6 +6,7 @@ sound changes."""
 
 import os
 import re
+import resource
 import shutil
 import subprocess
 import sys
@@ -17,7 +18,7 @@ from sounds import make_sounds, report_line  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from firmware_header import read_firmware_header  # noqa: E402
-from wav_file import read_wav  # noqa: E402
+from wav_file import make_wav, read_wav  # noqa: E402
 
 BUILD = os.environ["QUENDREL_BUILD_DIR"]
 VERSION = os.environ["QUENDREL_VERSION"]
@@ -165,6 +166,34 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(sorted(os.path.basename(h) for h in re.findall(r"--firmware .*-o (\S+)", steps)),
                          ["chime.h", "prompts.h"])
         self.assertEqual(run([os.path.join(build, "sound_board")]), self.expected_report())
+
+    def test_a_thousand_sounds_in_one_header_with_few_descriptors(self):
+        # 1000 sounds in one call: one command of them all, longer than the
+        # 128 KiB a single argument may have on Linux (sh -c COMMAND), and one
+        # CLI that must convert them without holding every file open.
+        many = os.path.join(self.folder, "many-sounds-in-a-folder-with-a-long-name-" + "x" * 100)
+        os.makedirs(many)
+        self.assertGreater(1000 * len(os.path.join(many, "sound-0000.wav ")), 128 * 1024)
+        for number in range(1000):
+            with open(os.path.join(many, "sound-%04d.wav" % number), "wb") as f:
+                f.write(make_wav(number.to_bytes(2, "little")))
+        sounds = "".join("\n  ${SOUNDS_DIR}/sound-%04d.wav" % number for number in range(1000))
+        project = self.project("many", "add_executable(app main.c)\nquendrel_add_sounds(app SOUNDS%s\n"
+                                       "  HEADER all.h TABLE all)\n" % sounds,
+                               main='#include <stdio.h>\n#include "all.h"\nint main(void) {\n'
+                                    '    unsigned long sum = 0;\n'
+                                    '    for (unsigned i = 0; i < all_count; ++i) sum += all[i].data[0] | all[i].data[1] << 8;\n'
+                                    '    printf("%u %lu\\n", (unsigned)all_count, sum);\n    return 0;\n}\n')
+        build = os.path.join(project, "build")
+        run(["cmake", "-S", project, "-B", build, "-G", "Ninja", "-DCMAKE_PREFIX_PATH=" + self.prefix,
+             "-DSOUNDS_DIR=" + many])
+        result = subprocess.run(["cmake", "--build", build], capture_output=True, text=True, timeout=600,
+                                preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (64, 64)))
+        # Expected to pass once the CLI converts FILEs one after the other;
+        # until then it stops at the 60-odd-th file ("cannot be opened",
+        # "Too many open files").
+        self.assertEqual(result.returncode, 0, (result.stdout + result.stderr)[:3000])
+        self.assertEqual(run([os.path.join(build, "app")]), "1000 %d\n" % sum(range(1000)))
 
     def project(self, name, calls, main="int main(void) { return 0; }\n"):
         project = os.path.join(self.folder, name)
