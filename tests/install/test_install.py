@@ -155,11 +155,16 @@ class InstallTest(unittest.TestCase):
                      "-DCMAKE_PREFIX_PATH=" + self.prefix])
 
     def test_new_cli_remakes_every_header(self):
+        # Sounds of this test's own, whose times no other test moves.
+        sounds = os.path.join(self.folder, "new-cli-sounds")
+        shutil.copytree(self.sounds, sounds, copy_function=shutil.copy)
         build = os.path.join(self.folder, "new-cli")
-        configure_example("sound-board", build, self.sounds, "-DCMAKE_PREFIX_PATH=" + self.prefix)
+        configure_example("sound-board", build, sounds, "-DCMAKE_PREFIX_PATH=" + self.prefix)
         self.assertIn("no work to do", run(["ninja", "-C", build, "-n"]))
         # The file Quendrel::cli names, as a new install leaves it.
         cli = os.path.join(self.prefix, "bin", "quendrel-cli")
+        kept = os.stat(cli)
+        self.addCleanup(os.utime, cli, ns=(kept.st_atime_ns, kept.st_mtime_ns))
         later = time.time() + 5
         os.utime(cli, (later, later))
         steps = run(["ninja", "-C", build, "-v"])
