@@ -102,6 +102,12 @@ function(quendrel_add_sounds target)
       endif()
       message(FATAL_ERROR "${call}: sound \"${sound}\" not found (${path})")
     endif()
+    # Make and Ninja read "$(" in a command as one of their variables, and
+    # CMake passes it on as such even under VERBATIM.
+    if(path MATCHES [[\$\(]])
+      message(FATAL_ERROR "${call}: sound \"${sound}\" has \"$(\" in its path, which the build tool "
+                          "would read as a variable; rename it")
+    endif()
     list(APPEND sounds "${path}")
   endforeach()
 
@@ -132,8 +138,10 @@ function(quendrel_add_sounds target)
       # The name the CLI gives the array: the file's name without its
       # extension, lower-cased, every run of other characters one "_" (none
       # at either end), "_" before a leading digit. (A reserved name's array
-      # gets "_sound" appended; its header keeps the plain name.)
-      get_filename_component(stem "${path}" NAME_WLE)
+      # gets "_sound" appended; its header keeps the plain name.) The stem is
+      # taken as the CLI's std::filesystem takes it: ".wav" is a stem.
+      # tests/names holds the cases both must agree on.
+      cmake_path(GET path STEM LAST_ONLY stem)
       string(TOLOWER "${stem}" name)
       string(REGEX REPLACE "[^a-z0-9]+" "_" name "${name}")
       string(REGEX REPLACE "^_+|_+$" "" name "${name}")

@@ -6,6 +6,7 @@ sound changes."""
 
 import os
 import re
+import resource
 import shutil
 import subprocess
 import sys
@@ -17,7 +18,7 @@ from sounds import make_sounds, report_line  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from firmware_header import read_firmware_header  # noqa: E402
-from wav_file import read_wav  # noqa: E402
+from wav_file import make_wav, read_wav  # noqa: E402
 
 BUILD = os.environ["QUENDREL_BUILD_DIR"]
 VERSION = os.environ["QUENDREL_VERSION"]
@@ -122,6 +123,9 @@ class InstallTest(unittest.TestCase):
             ("SOUNDS %s/missing.wav" % self.sounds, 'sound "%s/missing.wav" not found' % self.sounds),
             ("SOUNDS %s LOUDNESS 3" % chime, 'unknown argument "LOUDNESS"'),
             ("SOUNDS %s ALIGN 6" % chime, 'ALIGN "6" is not a power of two from 1 to 4096'),
+            ("SOUNDS %s ALIGN 3" % chime, 'ALIGN "3" is not a power of two from 1 to 4096'),
+            ("SOUNDS %s ALIGN 8192" % chime, 'ALIGN "8192" is not a power of two from 1 to 4096'),
+            ("SOUNDS %s ALIGN 0" % chime, 'ALIGN "0" is not a power of two from 1 to 4096'),
             ("SOUNDS %s RATE 100" % chime, 'RATE "100" is not a rate from 1000 to 384000 Hz'),
             ("SOUNDS %s SAMPLE s8" % chime, 'SAMPLE "s8" is not one of u8, s16, s24, s32, f32, ulaw, alaw'),
             ("SOUNDS %s TABLE all" % chime, "TABLE needs several SOUNDS"),
@@ -141,6 +145,71 @@ class InstallTest(unittest.TestCase):
                 output = run(["cmake", "-S", project, "-B", os.path.join(project, "build"), "-G", "Ninja",
                               "-DCMAKE_PREFIX_PATH=" + self.prefix], expect_failure=True)
                 self.assertIn("quendrel_add_sounds(app): " + message, " ".join(output.split()))
+
+    def test_good_calls_configure(self):
+        chime = os.path.join(self.sounds, "chime.wav")
+        for call in ("SOUNDS %s ALIGN 1" % chime, "SOUNDS %s ALIGN 4096" % chime):
+            with self.subTest(call=call[-30:]):
+                project = self.project("good-call", "add_executable(app main.c)\nquendrel_add_sounds(app %s)\n" % call)
+                run(["cmake", "-S", project, "-B", os.path.join(project, "build"), "-G", "Ninja",
+                     "-DCMAKE_PREFIX_PATH=" + self.prefix])
+
+    def test_new_cli_remakes_every_header(self):
+        # Sounds of this test's own, whose times no other test moves.
+        sounds = os.path.join(self.folder, "new-cli-sounds")
+        shutil.copytree(self.sounds, sounds, copy_function=shutil.copy)
+        build = os.path.join(self.folder, "new-cli")
+        configure_example("sound-board", build, sounds, "-DCMAKE_PREFIX_PATH=" + self.prefix)
+        self.assertIn("no work to do", run(["ninja", "-C", build, "-n"]))
+        # The file Quendrel::cli names, as a new install leaves it.
+        cli = os.path.join(self.prefix, "bin", "quendrel-cli")
+        kept = os.stat(cli)
+        self.addCleanup(os.utime, cli, ns=(kept.st_atime_ns, kept.st_mtime_ns))
+        later = time.time() + 5
+        os.utime(cli, (later, later))
+        steps = run(["ninja", "-C", build, "-v"])
+        self.assertEqual(sorted(os.path.basename(h) for h in re.findall(r"--firmware .*-o (\S+)", steps)),
+                         ["chime.h", "prompts.h"])
+        self.assertEqual(run([os.path.join(build, "sound_board")]), self.expected_report())
+
+    def test_a_thousand_sounds_in_one_header_with_few_descriptors(self):
+        # 1000 sounds in one call: one command of them all, longer than the
+        # 128 KiB a single argument may have on Linux (sh -c COMMAND), and one
+        # CLI that must convert them without holding every file open.
+        many = os.path.join(self.folder, "many-sounds-in-a-folder-with-a-long-name-" + "x" * 100)
+        os.makedirs(many)
+        self.assertGreater(1000 * len(os.path.join(many, "sound-0000.wav ")), 128 * 1024)
+        for number in range(1000):
+            with open(os.path.join(many, "sound-%04d.wav" % number), "wb") as f:
+                f.write(make_wav(number.to_bytes(2, "little")))
+        sounds = "".join("\n  ${SOUNDS_DIR}/sound-%04d.wav" % number for number in range(1000))
+        project = self.project("many", "add_executable(app main.c)\nquendrel_add_sounds(app SOUNDS%s\n"
+                                       "  HEADER all.h TABLE all)\n" % sounds,
+                               main='#include <stdio.h>\n#include "all.h"\nint main(void) {\n'
+                                    '    unsigned long sum = 0;\n'
+                                    '    for (unsigned i = 0; i < all_count; ++i) sum += all[i].data[0] | all[i].data[1] << 8;\n'
+                                    '    printf("%u %lu\\n", (unsigned)all_count, sum);\n    return 0;\n}\n')
+        build = os.path.join(project, "build")
+        run(["cmake", "-S", project, "-B", build, "-G", "Ninja", "-DCMAKE_PREFIX_PATH=" + self.prefix,
+             "-DSOUNDS_DIR=" + many])
+        result = subprocess.run(["cmake", "--build", build], capture_output=True, text=True, timeout=600,
+                                preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (64, 64)))
+        # Expected to pass once the CLI converts FILEs one after the other;
+        # until then it stops at the 60-odd-th file ("cannot be opened",
+        # "Too many open files").
+        self.assertEqual(result.returncode, 0, (result.stdout + result.stderr)[:3000])
+        self.assertEqual(run([os.path.join(build, "app")]), "1000 %d\n" % sum(range(1000)))
+
+    def project(self, name, calls, main="int main(void) { return 0; }\n"):
+        project = os.path.join(self.folder, name)
+        shutil.rmtree(project, ignore_errors=True)
+        os.makedirs(project)
+        with open(os.path.join(project, "CMakeLists.txt"), "w") as f:
+            f.write("cmake_minimum_required(VERSION 3.25)\nproject(%s C)\nfind_package(Quendrel 1.0 REQUIRED)\n%s"
+                    % (name.replace("-", "_"), calls))
+        with open(os.path.join(project, "main.c"), "w") as f:
+            f.write(main)
+        return project
 
     def test_example_with_add_subdirectory(self):
         build = os.path.join(self.folder, "add-subdirectory")

@@ -37,3 +37,13 @@ def parse_wav(wav: bytes) -> Wav:
 def read_wav(path) -> Wav:
     with open(path, "rb") as f:
         return parse_wav(f.read())
+
+
+def make_wav(samples: bytes, rate=8000, channels=1, bits=16) -> bytes:
+    """A PCM WAV of these sample bytes: RIFF header, a 16-byte fmt chunk, one
+    data chunk."""
+    block_align = channels * bits // 8
+    fmt = struct.pack("<HHIIHH", 1, channels, rate, rate * block_align, block_align, bits)
+    data = samples + (b"\0" if len(samples) % 2 else b"")
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(samples)) + data
+    return b"RIFF" + struct.pack("<I", len(body)) + body
