@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "framework/framework.h"
 #include "core/header/progress_display.h"
+#include "framework/framework.h"
 
 // The "Processing data:" label and the progress bar, shown only while an
 // export runs. No message loop runs meanwhile, so every change is repainted

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "core/wave/wave_header.h"
 #include "framework/framework.h"
 #include "resources/resource.h"
-#include "core/wave/wave_header.h"
 
 class CQuendrelDlg : public CDialogEx {
 public:

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/header/c_identifier.h"
 #include "cli/printing.h"
 #include "cli/sound_names.h"
+#include "core/header/c_identifier.h"
 
 namespace quendrel::cli {
 namespace {

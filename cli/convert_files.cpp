@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/files/file_error.h"
-#include "core/files/input_file.h"
-#include "core/export/messages.h"
-#include "core/export/open_wave_file.h"
 #include "cli/output_choice.h"
 #include "cli/printing.h"
+#include "core/export/messages.h"
+#include "core/export/open_wave_file.h"
 #include "core/export/save_hex_file.h"
+#include "core/files/file_error.h"
+#include "core/files/input_file.h"
 
 namespace quendrel::cli {
 namespace {

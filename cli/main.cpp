@@ -7,9 +7,9 @@
 #include "cli/command_line.h"
 #include "cli/convert_files.h"
 #include "cli/firmware_files.h"
+#include "cli/terminal_progress.h"
 #include "help_text.h"
 #include "quendrel_version.h"
-#include "cli/terminal_progress.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

@@ -2,9 +2,9 @@
 
 #include <map>
 
+#include "cli/printing.h"
 #include "core/header/c_identifier.h"
 #include "core/header/firmware_names.h"
-#include "cli/printing.h"
 
 namespace quendrel::cli {
 

@@ -26,8 +26,8 @@ INT_PTR CDialog::DoModal() {
 
 void CDialog::DoDataExchange(CDataExchange* /*exchange*/) {}
 
-BOOL CDialog::UpdateData(BOOL saveAndValidate) {
-    CDataExchange exchange(this, saveAndValidate);
+BOOL CDialog::UpdateData(BOOL /*saveAndValidate*/) {
+    CDataExchange exchange(this);
     DoDataExchange(&exchange);
     return TRUE;
 }

@@ -25,8 +25,9 @@ public:
     virtual BOOL InitInstance();
     virtual int ExitInstance() { return 0; }
 
-    // Names the registry key settings would go under; nothing is stored.
-    void SetRegistryKey(const wchar_t* key) { registryKey_ = key; }
+    // A start-up step of the application: settings would go under this key,
+    // but the program stores none, so nothing is kept of it.
+    void SetRegistryKey(const wchar_t* /*key*/) {}
 
     // Help: there is no help file, so nothing opens.
     void OnHelp() {}
@@ -40,9 +41,6 @@ public:
     void Start(HINSTANCE instance);
 
     DECLARE_MESSAGE_MAP()
-
-private:
-    std::wstring registryKey_;
 };
 
 CWinApp* AfxGetApp();

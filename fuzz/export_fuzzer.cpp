@@ -8,14 +8,14 @@
 #include <string>
 #include <string_view>
 
-#include "core/files/byte_source.h"
-#include "core/wave/data_locator.h"
 #include "core/export/firmware_sound.h"
-#include "core/header/make_header_text.h"
-#include "core/header/header_writer.h"
 #include "core/export/open_wave_file.h"
-#include "core/files/output.h"
 #include "core/export/save_hex_file.h"
+#include "core/files/byte_source.h"
+#include "core/files/output.h"
+#include "core/header/header_writer.h"
+#include "core/header/make_header_text.h"
+#include "core/wave/data_locator.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "core/files/input_file.h"
 #include "core/export/messages.h"
+#include "core/files/input_file.h"
 
 namespace quendrel {
 

@@ -80,14 +80,17 @@ class MemoryOutput final : public Output {
 public:
     bool Open() override { return opened_ = true; }
     void Write(std::span<const char> bytes) override { text_.append(bytes.begin(), bytes.end()); }
+    void Reserve(std::uint64_t bytes) override { reserved_ = bytes; }
     void Commit() override { committed_ = true; }
 
     bool opened() const { return opened_; }
     bool committed() const { return committed_; }
     const std::string& text() const { return text_; }
+    std::uint64_t reserved() const { return reserved_; }
 
 private:
     std::string text_;
+    std::uint64_t reserved_ = 0;
     bool opened_ = false;
     bool committed_ = false;
 };

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "core/header/body_layout.h"
-#include "core/files/output.h"
 #include "core/files/byte_source.h"
+#include "core/files/output.h"
+#include "core/header/body_layout.h"
 #include "core/header/progress_display.h"
 
 namespace quendrel {

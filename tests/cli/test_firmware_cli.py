@@ -2,11 +2,17 @@
 quiet on success, one line per problem, all or nothing for one header."""
 
 import os
+import subprocess
 import sys
 import unittest
 
+try:
+    import resource
+except ImportError:  # not a POSIX system
+    resource = None
+
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from cli_case import CliTestCase, report  # noqa: E402
+from cli_case import CLI, UNDER_WINE, CliTestCase, report  # noqa: E402
 
 
 def le16(value):
@@ -44,7 +50,9 @@ class FirmwareCliTest(CliTestCase):
     def test_usage_errors_touch_nothing(self):
         self.write("a.wav", wav(b"\x01\x02"))
         for arguments in (["--firmware", "--align", "6", "a.wav"], ["--literal", "a.wav"],
-                          ["--name", "a b", "a.wav"], ["--firmware", "-o"], ["--firmware", "--table", "t", "a.wav"]):
+                          ["--name", "a b", "a.wav"], ["--firmware", "-o"], ["--firmware", "--table", "t", "a.wav"],
+                          # An unset shell variable: no path, not standard output.
+                          ["--firmware", "-o", "", "a.wav"], ["-o", "", "a.wav"]):
             with self.subTest(arguments=arguments):
                 result = self.run_cli(*arguments)
                 self.assertEqual(result.returncode, 2)
@@ -66,12 +74,16 @@ class FirmwareCliTest(CliTestCase):
                           "the file holds 4; if the sound is complete, pass --allow-short, or re-save the file "
                           "(for example: sox \"short.wav\" fixed.wav)\n"),
         ]
+        # The failing FILE first and last: the others get their headers either way.
         for name, problem in cases:
-            with self.subTest(name=name):
-                result = self.run_cli("--firmware", "good.wav", name)
-                self.assertEqual((result.returncode, result.stdout, result.stderr), (1, b"", report(problem)))
-                self.assertFalse(os.path.exists(self.path(name + ".h")))
-                self.assertTrue(os.path.exists(self.path("good.wav.h")))
+            for order in ([name, "good.wav"], ["good.wav", name]):
+                with self.subTest(name=name, order=order):
+                    if os.path.exists(self.path("good.wav.h")):
+                        os.remove(self.path("good.wav.h"))
+                    result = self.run_cli("--firmware", *order)
+                    self.assertEqual((result.returncode, result.stdout, result.stderr), (1, b"", report(problem)))
+                    self.assertFalse(os.path.exists(self.path(name + ".h")))
+                    self.assertTrue(os.path.exists(self.path("good.wav.h")))
         allowed = self.run_cli("--firmware", "--allow-short", "short.wav")
         self.assertEqual((allowed.returncode, allowed.stderr), (0, b""))
         # "short" is a keyword: the name the file gives is short_sound.
@@ -93,6 +105,29 @@ class FirmwareCliTest(CliTestCase):
         self.assertIn(b"#ifndef QUENDREL_A_B_SOUNDS_H\r\n", header)
         self.assertIn(b"    {a, A_LENGTH, A_SAMPLE_RATE, A_CHANNELS, A_BITS_PER_SAMPLE},\r\n", header)
         self.assertTrue(header.endswith(b"#endif /* QUENDREL_A_B_SOUNDS_H */\r\n"))
+
+    @unittest.skipIf(UNDER_WINE, "a limit of open files is a POSIX process's")
+    def test_a_thousand_sounds_under_a_low_limit_of_open_files(self):
+        names = ["s%04d.wav" % i for i in range(1000)]
+        for i, name in enumerate(names):
+            self.write(name, wav(le16(i)))
+
+        def run_limited(*arguments):
+            def lower():
+                resource.setrlimit(resource.RLIMIT_NOFILE, (64, 64))
+            return subprocess.run([CLI, *arguments], capture_output=True, cwd=self.folder.name, timeout=120,
+                                  preexec_fn=lower)
+
+        written = run_limited("--firmware", "-o", "all.h", "--table", "all", *names)
+        self.assertEqual((written.returncode, written.stderr), (0, b""))
+        header = self.read("all.h")
+        self.assertEqual(header.count(b"] QUENDREL_UNUSED = {"), 1001)  # the arrays and the table
+        self.assertIn(b"static const uint8_t s0999[S0999_LENGTH] QUENDREL_UNUSED = {\r\n    0xe7, 0x03,\r\n};", header)
+        # Still all or nothing: one FILE that fails keeps the earlier header.
+        self.write(names[500], b"RIFF" + le32(4) + b"WAVE")
+        failed = run_limited("--firmware", "-o", "all.h", *names)
+        self.assertEqual((failed.returncode, failed.stderr), (1, report("quendrel-cli: s0500.wav: no \"data\" chunk\n")))
+        self.assertEqual(self.read("all.h"), header)
 
     def test_standard_output(self):
         self.write("a.wav", wav(b"\x01\x02"))

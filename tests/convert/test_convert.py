@@ -10,6 +10,7 @@ dither must leave no spurs above the noise floor.
 
 import audioop
 import os
+import resource
 import shutil
 import subprocess
 import sys
@@ -41,6 +42,15 @@ def samples_of(data: bytes, sample: str, channels: int):
     else:
         values = np.frombuffer(data, "<f4").astype(np.float64)
     return values.reshape(-1, channels)
+
+
+def write_pcm16_wav(path, rate, samples: bytes):
+    """A mono 16-bit WAV, written here: faster than sox for many small files."""
+    fmt = (1).to_bytes(2, "little") + (1).to_bytes(2, "little") + rate.to_bytes(4, "little") + \
+        (rate * 2).to_bytes(4, "little") + (2).to_bytes(2, "little") + (16).to_bytes(2, "little")
+    chunks = b"fmt " + len(fmt).to_bytes(4, "little") + fmt + b"data" + len(samples).to_bytes(4, "little") + samples
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + (4 + len(chunks)).to_bytes(4, "little") + b"WAVE" + chunks)
 
 
 class ConvertTest(unittest.TestCase):
@@ -208,6 +218,86 @@ class ConvertTest(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertRegex(result.stderr.decode(), r"^quendrel-cli: \S*notes\.txt: .+\n$")
         self.assertFalse(os.path.exists(self.path("notes.txt.h")))
+
+    def test_mixdown_is_the_mean_of_the_channels(self):
+        # Channels that differ: a mixdown that kept one of them would show.
+        left = np.arange(-3000, 3000, dtype=np.int32) * 5
+        right = 7000 - np.arange(6000, dtype=np.int32) * 2
+        stereo = np.column_stack([left, right]).astype("<i2")
+        with open(self.path("stereo.raw"), "wb") as f:
+            f.write(stereo.tobytes())
+        self.sox("-t", "raw", "-r", "8000", "-e", "signed", "-b", "16", "-c", "2", self.path("stereo.raw"),
+                 self.path("stereo.wav"))
+        constants, ours, _ = self.convert(self.path("stereo.wav"), "--channels", "1", "--sample", "f32")
+        self.assertEqual(constants["SOUND_CHANNELS"], 1)
+        expected = ((left + right) / 2 / 32768).astype("<f4")
+        self.assertEqual(ours, expected.tobytes())
+
+    def test_resampled_sounds_are_dithered(self):
+        # Resampled samples fall between the steps of any bit depth: a 16-bit
+        # or 8-bit mono sound that is only resampled is dithered too.
+        rate = 16000
+        t = np.arange(rate) / rate
+        quiet = np.round(0.01 * np.sin(2 * np.pi * 440 * t) * 32767).astype("<i2")
+        self.write_s16("s16.wav", rate, quiet.tobytes())
+        self.sox(self.path("s16.wav"), "-b", "8", "-D", self.path("u8.wav"))
+        for name, sample in (("s16.wav", "s16"), ("u8.wav", "u8")):
+            with self.subTest(name):
+                _, dithered, _ = self.convert(self.path(name), "--rate", "8000", "--sample", sample)
+                _, rounded, _ = self.convert(self.path(name), "--rate", "8000", "--sample", sample, "--no-dither")
+                self.assertEqual(len(dithered), len(rounded))
+                differing = sum(a != b for a, b in zip(dithered, rounded))
+                self.assertGreater(differing, len(rounded) // 20)
+
+    def test_clipping_on_either_side_is_counted(self):
+        def float_wav(values):
+            samples = np.array(values, "<f4").tobytes()
+            fmt = (3).to_bytes(2, "little") + (1).to_bytes(2, "little") + (8000).to_bytes(4, "little") + \
+                (32000).to_bytes(4, "little") + (4).to_bytes(2, "little") + (32).to_bytes(2, "little")
+            chunks = b"fmt " + len(fmt).to_bytes(4, "little") + fmt + b"data" + len(samples).to_bytes(4, "little") + \
+                samples
+            return b"RIFF" + (4 + len(chunks)).to_bytes(4, "little") + b"WAVE" + chunks
+        for name, values, clipped in (("over.wav", [1.5] * 7 + [0.25] * 5, 7),
+                                      ("under.wav", [0.25] * 5 + [-1.5] * 3, 3),
+                                      ("both.wav", [1.5, -1.5, 0.0, -2.0], 3)):
+            with self.subTest(name):
+                with open(self.path(name), "wb") as f:
+                    f.write(float_wav(values))
+                _, _, errors = self.convert(self.path(name), "--sample", "s16", "--no-dither")
+                self.assertRegex(errors.decode(), r"^quendrel-cli: \S*%s: %d samples clipped in the conversion\n$"
+                                 % (name.replace(".", r"\."), clipped))
+
+    def test_converted_sounds_hold_no_descriptors(self):
+        """Hundreds of converted sounds in one header, and a header each for
+        many, under a low limit of open files; no temporary file stays."""
+        spool = self.path("spool")
+        os.mkdir(spool)
+        environment = dict(os.environ, TMPDIR=spool)
+
+        def run_limited(limit, *arguments):
+            def lower():
+                resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+            return subprocess.run([CLI, *arguments], capture_output=True, timeout=300, cwd=self.folder,
+                                  preexec_fn=lower, env=environment)
+
+        names = []
+        for i in range(1000):
+            names.append("s%04d.wav" % i)
+            write_pcm16_wav(self.path(names[-1]), 8000, np.array([i, -i, 2 * i], "<i2").tobytes())
+        together = run_limited(64, "--firmware", "--sample", "u8", "--no-dither", "-o", "all.h", "--table", "all",
+                               *names)
+        self.assertEqual((together.returncode, together.stderr), (0, b""))
+        with open(self.path("all.h"), "rb") as f:
+            _, arrays = read_firmware_header(f.read())
+        self.assertEqual(len(arrays), 1000)
+        # Plain rounding to u8, halves up, as the exact cases give it.
+        self.assertEqual(arrays["s0999"], bytes([132, 124, 136]))
+        self.assertEqual(os.listdir(spool), [])
+        each = run_limited(24, "--firmware", "--sample", "u8", *names[:40])
+        self.assertEqual((each.returncode, each.stderr), (0, b""))
+        self.assertEqual(sum(os.path.exists(self.path(name + ".h")) for name in names[:40]), 40)
+        self.assertEqual(os.listdir(spool), [])
+
 
 
 if __name__ == "__main__":

@@ -56,6 +56,11 @@ TEST(LocateSampleData, FindsTheSampleBytesAndTheirCount) {
         {"chunk walk fails, the scan finds a marker run",
          Riff(Chunk("fmt ", PcmFormatBody()) + "LIST" + "tada" + "data" + Le32(2) + "xy"),
          SampleData{48, 0x61746164}},
+        // A size that carries the walk past 4 GiB must end it, not wrap it
+        // back to the start of the file; the scan then finds "data".
+        {"LIST size 0xFFFFFFF8 before data",
+         Riff(Chunk("fmt ", PcmFormatBody())) + "LIST" + Le32(0xFFFFFFF8) + "data" + Le32(2) + "xy",
+         SampleData{52, 2}},
         {"not a wave file, but a marker run", std::string("hello adda") + Le32(2) + "zz", SampleData{14, 2}},
         {"no marker and no RIFF", std::string(200, 'x'), std::nullopt},
         {"no data chunk", Riff(Chunk("fmt ", PcmFormatBody()) + Chunk("junk", Silence(90))), std::nullopt},

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/export/open_wave_file.h"
+#include "core/export/save_hex_file.h"
 #include "core/files/file_error.h"
 #include "core/files/output.h"
-#include "core/export/open_wave_file.h"
 #include "recording_progress.h"
-#include "core/export/save_hex_file.h"
 #include "temp_folder.h"
 #include "wav_fixture.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/export/open_wave_file.h"
-#include "recording_progress.h"
 #include "core/export/save_hex_file.h"
+#include "recording_progress.h"
 
 namespace quendrel::test {
 

@@ -7,18 +7,21 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
-#include "core/files/file_error.h"
-#include "core/files/output.h"
-#include "core/files/input_file.h"
-#include "open_and_save.h"
 #include "core/export/open_wave_file.h"
-#include "recording_progress.h"
 #include "core/export/save_hex_file.h"
+#include "core/files/file_error.h"
+#include "core/files/input_file.h"
+#include "core/files/output.h"
+#include "open_and_save.h"
+#include "recording_progress.h"
 #include "temp_folder.h"
 #include "wav_fixture.h"
 
@@ -100,6 +103,48 @@ private:
 
 // Reading /proc/self/mem at a low address fails with EIO: the error must be
 // reported, never taken for the end of the file, and the earlier output kept.
+// A file cut while it is exported delivers fewer bytes than were reserved for
+// its text: what the writes did not use is given back when the output is
+// committed.
+TEST(FileOutput, GivesBackWhatTheWritesDidNotUse) {
+    test::TempFolder folder;
+    const auto path = folder.path() / "out.h";
+    FileOutput output(path);
+    ASSERT_TRUE(output.Open());
+    output.Reserve(64u << 20);
+    const std::string text(3000, 'x');
+    output.Write(text);
+    output.Commit();
+    std::string seen;
+    EXPECT_TRUE(HoldsOnlyItsBytes(path, seen)) << seen;
+    EXPECT_EQ(test::ReadAll(path), text);
+}
+
+// An open that fails for want of descriptors says so: it is no missing file.
+TEST(InputFile, TooManyOpenFilesIsItsOwnCause) {
+    test::TempFolder folder;
+    const auto path = folder.Write("in.wav", "RIFF");
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // Every descriptor below the limit taken, then one more open asked for.
+    std::vector<std::unique_ptr<InputFile>> held;
+    struct rlimit lowered = saved;
+    lowered.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    InputFile::OpenFailure failure = InputFile::OpenFailure::NotReachable;
+    for (int i = 0; i < 64; ++i) {
+        auto file = InputFile::Open(path, &failure);
+        if (!file) break;
+        held.push_back(std::move(file));
+    }
+    held.clear();
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(failure, InputFile::OpenFailure::TooManyOpenFiles);
+    InputFile::OpenFailure missing{};
+    EXPECT_EQ(InputFile::Open(folder.path() / "missing.wav", &missing), nullptr);
+    EXPECT_EQ(missing, InputFile::OpenFailure::NotReachable);
+}
+
 TEST(ExportFaults, FailedReadOfTheRealFileLayerIsNoEndOfFile) {
     test::TempFolder folder;
     const std::string head = Riff(Chunk("fmt ", PcmFormatBody())) + "data" + Le32(300000);

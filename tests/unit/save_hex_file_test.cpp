@@ -4,9 +4,10 @@
 
 #include <cstring>
 
-#include "expected_text.h"
 #include "core/files/file_error.h"
+#include "expected_text.h"
 #include "open_and_save.h"
+#include "recording_progress.h"
 #include "temp_folder.h"
 #include "wav_fixture.h"
 
@@ -142,6 +143,40 @@ TEST(SaveHexFile, OutputThatMayNotBeReplaced) {
     EXPECT_EQ(result.message, "Fail to create txt file!\n");
     EXPECT_EQ(result.progress, "");
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "a.wav.h"));
+}
+
+}  // namespace
+}  // namespace quendrel
+
+namespace quendrel {
+namespace {
+
+// The space asked for and the progress shown follow the bytes the file holds,
+// not what its size field claims: the text's exact length, and one step per
+// 5000 bytes that are there.
+TEST(SaveHexFile, ReservesAndShowsWhatTheFileHolds) {
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* events;
+    } cases[] = {
+        {"canonical", test::CanonicalWav(std::string(12000, '\x21')), "show 12000,hide"},
+        {"size field claims 64 MiB, 300 bytes there",
+         test::Riff(test::Chunk("fmt ", test::PcmFormatBody())) + "data" + test::Le32(64u << 20) +
+             std::string(300, '\x11'),
+         "show 300,hide"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = test::Vec(c.file);
+        MemorySource input(bytes);
+        MemoryOutput output;
+        test::RecordingProgress progress;
+        SaveHexFile(input, output, test::HeaderOf(c.file), progress);
+        EXPECT_TRUE(output.committed());
+        EXPECT_EQ(output.reserved(), output.text().size());
+        EXPECT_EQ(progress.events(), c.events);
+    }
 }
 
 }  // namespace
