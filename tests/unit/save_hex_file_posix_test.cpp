@@ -137,8 +137,9 @@ TEST(InputFile, TooManyOpenFilesIsItsOwnCause) {
         if (!file) break;
         held.push_back(std::move(file));
     }
-    held.clear();
+    // The limit back before anything else runs: sanitizers need descriptors too.
     ::setrlimit(RLIMIT_NOFILE, &saved);
+    held.clear();
     EXPECT_EQ(failure, InputFile::OpenFailure::TooManyOpenFiles);
     InputFile::OpenFailure missing{};
     EXPECT_EQ(InputFile::Open(folder.path() / "missing.wav", &missing), nullptr);
