@@ -45,7 +45,8 @@ def main(folder):
         "ima_adpcm/stereo": ima_seed(rng, 2, 3, 90, 3),
         "ima_adpcm/large-block": ima_seed(rng, 1, 60, 1000, 2),
         "qoa/mono": qoa_seed(rng, 1, 45),
-        "qoa/stereo": qoa_seed(rng, 2, 5121),
+        "qoa/stereo": qoa_seed(rng, 2, 301),
+        "qoa/mono-two-frames": qoa_seed(rng, 1, 5121),
     }
     for name, data in seeds.items():
         with open(os.path.join(folder, name), "wb") as f:
