@@ -15,6 +15,10 @@ set(QUENDREL_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/quendrel)
 set(QUENDREL_CMAKE_DIR lib/cmake/Quendrel)
 
 install(TARGETS quendrel-cli EXPORT QuendrelTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT cli)
+# Quendrel::decoders: the decoders' headers, for firmware built against the package.
+install(TARGETS quendrel_decoders EXPORT QuendrelTargets COMPONENT cmake)
+install(FILES include/quendrel/ima_adpcm.h include/quendrel/qoa.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quendrel COMPONENT cmake)
 install(FILES ${PROJECT_BINARY_DIR}/cli/quendrel-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT man)
 install(FILES README.md LICENSE DESTINATION ${QUENDREL_DOC_DIR} COMPONENT doc)
 

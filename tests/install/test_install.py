@@ -70,6 +70,8 @@ class InstallTest(unittest.TestCase):
     def test_installed_files(self):
         self.assertEqual(tree(self.prefix), [
             "bin/quendrel-cli",
+            "include/quendrel/ima_adpcm.h",
+            "include/quendrel/qoa.h",
             "lib/cmake/Quendrel/QuendrelConfig.cmake",
             "lib/cmake/Quendrel/QuendrelConfigVersion.cmake",
             "lib/cmake/Quendrel/QuendrelSounds.cmake",

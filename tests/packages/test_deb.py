@@ -56,6 +56,8 @@ class DebianPackageTest(unittest.TestCase):
         files = sorted(line.split()[-1] for line in listing if not line.startswith("d"))
         self.assertEqual(files, [
             "./usr/bin/quendrel-cli",
+            "./usr/include/quendrel/ima_adpcm.h",
+            "./usr/include/quendrel/qoa.h",
             "./usr/lib/cmake/Quendrel/QuendrelConfig.cmake",
             "./usr/lib/cmake/Quendrel/QuendrelConfigVersion.cmake",
             "./usr/lib/cmake/Quendrel/QuendrelSounds.cmake",
