@@ -4,9 +4,9 @@ Two resamplers never give the same bytes, so the resampled cases are compared
 by measure: the length in frames, the fundamental's frequency and level, and
 THD+N, for sines and a sweep and for MP3, FLAC and Ogg inputs that sox made.
 Exact cases are compared byte for byte: doubling a mono sound, widening the
-bit depth, G.711 encoding of every 16-bit value (against the
-segment rule written out below: Python 3.13 has no audioop), rounding without dither. And
-dither must leave no spurs above the noise floor.
+bit depth, G.711 encoding of every 16-bit value (against G.711's segment rule
+written out below, as Python 3.13 has no audioop), rounding without dither.
+And dither must leave no spurs above the noise floor.
 """
 
 import os
