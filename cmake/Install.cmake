@@ -33,7 +33,8 @@ install(FILES ${PROJECT_BINARY_DIR}/QuendrelConfig.cmake ${PROJECT_BINARY_DIR}/Q
         DESTINATION ${QUENDREL_CMAKE_DIR} COMPONENT cmake)
 
 # What only the Debian package holds, in the places Debian asks for: the man
-# page compressed, the copyright and the changelog under the package's name.
+# page compressed; the README, the copyright (the licence) and the changelog
+# under the package's name.
 configure_file(cmake/debian-changelog.in ${PROJECT_BINARY_DIR}/debian/changelog @ONLY)
 add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/debian/quendrel-cli.1.gz ${PROJECT_BINARY_DIR}/debian/changelog.gz
@@ -48,4 +49,6 @@ install(FILES ${PROJECT_BINARY_DIR}/debian/quendrel-cli.1.gz DESTINATION ${CMAKE
 install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quendrel-cli
         COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quendrel-cli RENAME copyright
+        COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quendrel-cli
         COMPONENT debian EXCLUDE_FROM_ALL)

@@ -20,12 +20,27 @@ else()
   set(CPACK_PACKAGE_NAME quendrel-cli)
   set(CPACK_DEB_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-  # The plain man page stays out: the package has the compressed one.
-  set(CPACK_COMPONENTS_ALL cli doc cmake debian)
+  # The plain man page and share/doc/quendrel stay out: the package has the
+  # compressed page, and its documents under its own name (Install.cmake).
+  set(CPACK_COMPONENTS_ALL cli cmake debian)
   set(CPACK_DEBIAN_PACKAGE_NAME quendrel-cli)
   set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION})
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
-  set(CPACK_DEBIAN_FILE_NAME quendrel-cli_${PROJECT_VERSION}_amd64.deb)
+  # Debian's name for the architecture the compiler builds for (amd64,
+  # arm64, ...): from its multiarch triplet, else this machine's.
+  set(debian_architecture "")
+  if(CMAKE_LIBRARY_ARCHITECTURE)
+    execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+                    OUTPUT_VARIABLE debian_architecture OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(NOT debian_architecture)
+    execute_process(COMMAND dpkg --print-architecture
+                    OUTPUT_VARIABLE debian_architecture OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(NOT debian_architecture)
+    message(WARNING "No Debian architecture for this build (dpkg-dev not installed?): the Debian package cannot be made")
+  endif()
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${debian_architecture})
+  set(CPACK_DEBIAN_FILE_NAME quendrel-cli_${PROJECT_VERSION}_${debian_architecture}.deb)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quendrel authors <quendrel@example.org>")
   set(CPACK_DEBIAN_PACKAGE_SECTION devel)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

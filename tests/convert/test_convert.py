@@ -4,11 +4,11 @@ Two resamplers never give the same bytes, so the resampled cases are compared
 by measure: the length in frames, the fundamental's frequency and level, and
 THD+N, for sines and a sweep and for MP3, FLAC and Ogg inputs that sox made.
 Exact cases are compared byte for byte: doubling a mono sound, widening the
-bit depth, G.711 encoding of every 16-bit value, rounding without dither. And
-dither must leave no spurs above the noise floor.
+bit depth, G.711 encoding of every 16-bit value (against G.711's segment rule
+written out below, as Python 3.13 has no audioop), rounding without dither.
+And dither must leave no spurs above the noise floor.
 """
 
-import audioop
 import os
 import resource
 import shutil
@@ -26,6 +26,38 @@ import measure  # noqa: E402
 
 CLI = os.environ["QUENDREL_CLI"]
 BLOCK = 4096  # the frames the conversion reads at a time
+
+
+def ulaw_of(sample: int) -> int:
+    """G.711 u-law code of a 16-bit sample, by the segment rule.
+
+    The 16 bits are cut to 14 and the magnitude clipped to 8158, the top of
+    the last segment, then biased by 33 so that each segment ends at a power
+    of two less one: the segment is the biased magnitude's bit length less 6,
+    the step the 4 bits after its leading one. The code is sign (1 for
+    negative), segment and step, with every bit inverted.
+    """
+    value = sample >> 2
+    sign = 0x80 if value < 0 else 0x00
+    magnitude = min(abs(value), 8158) + 33
+    segment = magnitude.bit_length() - 6
+    return (sign | segment << 4 | (magnitude >> (segment + 1)) & 0x0F) ^ 0xFF
+
+
+def alaw_of(sample: int) -> int:
+    """G.711 A-law code of a 16-bit sample, by the segment rule.
+
+    The 16 bits are cut to 13, a negative value taken as its one's complement
+    (magnitudes 0..4095). Segments 0 and 1 share a step of 2, each later
+    segment doubles it; the code is sign (1 for positive), segment and the 4
+    bits of the step, with the even bits inverted (XOR 0x55).
+    """
+    value = sample >> 3
+    sign = 0x80 if value >= 0 else 0x00
+    magnitude = value if value >= 0 else -value - 1
+    segment = max(magnitude.bit_length() - 5, 0)
+    step = (magnitude >> max(segment, 1)) & 0x0F
+    return (sign | segment << 4 | step) ^ 0x55
 
 
 def samples_of(data: bytes, sample: str, channels: int):
@@ -138,8 +170,8 @@ class ConvertTest(unittest.TestCase):
              np.column_stack([np.zeros(len(pairs), np.uint8), pairs]).tobytes()),
             ("s16 widened to s32", ["--sample", "s32"],
              np.column_stack([np.zeros((len(pairs), 2), np.uint8), pairs]).tobytes()),
-            ("u-law of every value", ["--sample", "ulaw"], audioop.lin2ulaw(every, 2)),
-            ("A-law of every value", ["--sample", "alaw"], audioop.lin2alaw(every, 2)),
+            ("u-law of every value", ["--sample", "ulaw"], bytes(map(ulaw_of, range(-32768, 32768)))),
+            ("A-law of every value", ["--sample", "alaw"], bytes(map(alaw_of, range(-32768, 32768)))),
             # Without dither, plain rounding: halves up, held to 0..255.
             ("u8 rounded", ["--sample", "u8", "--no-dither"],
              np.clip(np.floor(np.arange(-32768, 32768) / 256 + 0.5) + 128, 0, 255).astype(np.uint8).tobytes()),

@@ -13,6 +13,9 @@ from sounds import make_sounds, report_line  # noqa: E402
 
 BUILD = os.environ["QUENDREL_BUILD_DIR"]
 VERSION = os.environ["QUENDREL_VERSION"]
+# The native build's packages are for this machine's architecture.
+ARCHITECTURE = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True,
+                              check=True).stdout.strip()
 EXAMPLES = os.path.join(os.path.dirname(__file__), "..", "..", "examples")
 
 
@@ -29,7 +32,7 @@ class DebianPackageTest(unittest.TestCase):
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="quendrel-deb-")
         run(["cpack", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-B", cls.folder])
-        cls.deb = os.path.join(cls.folder, "quendrel-cli_%s_amd64.deb" % VERSION)
+        cls.deb = os.path.join(cls.folder, "quendrel-cli_%s_%s.deb" % (VERSION, ARCHITECTURE))
 
     @classmethod
     def tearDownClass(cls):
@@ -41,7 +44,7 @@ class DebianPackageTest(unittest.TestCase):
     def test_control_fields(self):
         self.assertEqual(self.field("Package"), "quendrel-cli")
         self.assertEqual(self.field("Version"), VERSION)
-        self.assertEqual(self.field("Architecture"), "amd64")
+        self.assertEqual(self.field("Architecture"), ARCHITECTURE)
         self.assertEqual(self.field("Section"), "devel")
         self.assertRegex(self.field("Maintainer"), r"^[^<>]+ <[^@<>]+@[^@<>]+>$")
         depends = [d.split()[0] for d in self.field("Depends").split(", ")]
@@ -63,10 +66,11 @@ class DebianPackageTest(unittest.TestCase):
             "./usr/lib/cmake/Quendrel/QuendrelSounds.cmake",
             "./usr/lib/cmake/Quendrel/QuendrelTargets-release.cmake",
             "./usr/lib/cmake/Quendrel/QuendrelTargets.cmake",
+            # All the documents under the package's own name, as Debian has them;
+            # the licence is the copyright.
+            "./usr/share/doc/quendrel-cli/README.md",
             "./usr/share/doc/quendrel-cli/changelog.gz",
             "./usr/share/doc/quendrel-cli/copyright",
-            "./usr/share/doc/quendrel/LICENSE",
-            "./usr/share/doc/quendrel/README.md",
             "./usr/share/man/man1/quendrel-cli.1.gz",
         ])
         for line in listing:

@@ -8,6 +8,7 @@ import pefile
 
 EXE = os.environ["QUENDREL_EXE"]
 ARCH = os.environ["QUENDREL_ARCH"]  # x86 or amd64
+VERSION = os.environ["QUENDREL_VERSION"]  # project(VERSION): four numbers
 
 RT_BITMAP, RT_ICON, RT_DIALOG, RT_STRING, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 2, 3, 5, 6, 14, 16, 24
 
@@ -105,9 +106,10 @@ class ResourceTest(unittest.TestCase):
             self.assertEqual(language, 0x0409, key)
 
     def test_version_block(self):
+        major, minor, patch, tweak = (int(n) for n in VERSION.split("."))
         fixed = self.pe.VS_FIXEDFILEINFO[0]
-        self.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS), (0x00010000, 0x00000001))
-        self.assertEqual((fixed.ProductVersionMS, fixed.ProductVersionLS), (0x00010000, 0x00000001))
+        self.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS), (major << 16 | minor, patch << 16 | tweak))
+        self.assertEqual((fixed.ProductVersionMS, fixed.ProductVersionLS), (major << 16 | minor, patch << 16 | tweak))
         self.assertEqual((fixed.FileFlagsMask, fixed.FileFlags, fixed.FileOS, fixed.FileType, fixed.FileSubtype),
                          (0x3F, 0, 0x40004, 1, 0))
         strings, translations = {}, []
@@ -118,7 +120,7 @@ class ResourceTest(unittest.TestCase):
                     strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
             if info.Key == b"VarFileInfo":
                 translations = [var.entry for var in info.Var]
-        for key, value in {"FileVersion": "1.0.0.1", "ProductVersion": "1.0.0.1", "FileDescription": "Quendrel",
+        for key, value in {"FileVersion": VERSION, "ProductVersion": VERSION, "FileDescription": "Quendrel",
                            "InternalName": "Quendrel.exe", "OriginalFilename": "Quendrel.exe"}.items():
             self.assertEqual(strings.get(key), value, key)
         for key in ("CompanyName", "ProductName", "LegalCopyright"):
