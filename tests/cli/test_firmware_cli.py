@@ -70,6 +70,7 @@ class FirmwareCliTest(CliTestCase):
             ("text.wav", "quendrel-cli: text.wav: not a RIFF/WAVE file\n"),
             ("late.wav", "quendrel-cli: late.wav: no \"fmt \" chunk before the \"data\" chunk\n"),
             ("missing.wav", "quendrel-cli: missing.wav: cannot be opened (missing, a folder, or no permission)\n"),
+            ("good.wav/x.wav", "quendrel-cli: good.wav/x.wav: cannot be opened (missing, a folder, or no permission)\n"),
             ("short.wav", "quendrel-cli: short.wav: the data chunk ends early: its size field claims 10 bytes, "
                           "the file holds 4; if the sound is complete, pass --allow-short, or re-save the file "
                           "(for example: sox \"short.wav\" fixed.wav)\n"),
@@ -106,26 +107,54 @@ class FirmwareCliTest(CliTestCase):
         self.assertIn(b"    {a, A_LENGTH, A_SAMPLE_RATE, A_CHANNELS, A_BITS_PER_SAMPLE},\r\n", header)
         self.assertTrue(header.endswith(b"#endif /* QUENDREL_A_B_SOUNDS_H */\r\n"))
 
+    def run_limited(self, limit, *arguments):
+        """The CLI with at most `limit` open files."""
+        def lower():
+            resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+        return subprocess.run([CLI, *arguments], capture_output=True, cwd=self.folder.name, timeout=120,
+                              preexec_fn=lower)
+
+    @unittest.skipIf(UNDER_WINE, "a limit of open files is a POSIX process's")
+    @unittest.skipIf(os.environ.get("QUENDREL_CLI_SANITIZED") == "1",
+                     "the sanitizers' runtime needs descriptors of its own, more than this test leaves")
+    def test_one_input_open_at_a_time(self):
+        for name in ("a.wav", "b.wav", "c.wav"):
+            self.write(name, wav(b"\x01\x02"))
+        # Standard input, output and error, the header's temporary file, and
+        # one input: enough for any number of sounds.
+        enough = self.run_limited(5, "--firmware", "-o", "all.h", "a.wav", "b.wav", "c.wav")
+        self.assertEqual((enough.returncode, enough.stderr), (0, b""))
+        # One fewer, and the input cannot be opened again for its array: the
+        # cause is said, and nothing is written.
+        os.remove(self.path("all.h"))
+        too_few = self.run_limited(4, "--firmware", "-o", "all.h", "a.wav")
+        self.assertEqual((too_few.returncode, too_few.stderr),
+                         (1, b"quendrel-cli: a.wav: cannot be opened: too many files are open\n"))
+        self.assertEqual(self.names(), ["a.wav", "b.wav", "c.wav"])
+
+    @unittest.skipIf(UNDER_WINE or not os.path.exists("/dev/full"), "needs /dev/full")
+    def test_a_full_standard_output_is_a_failure(self):
+        self.write("a.wav", wav(b"\x01\x02"))
+        for arguments in (["--firmware", "-o", "-", "a.wav"], ["-o", "-", "a.wav"]):
+            with self.subTest(arguments=arguments), open("/dev/full", "wb") as full:
+                result = subprocess.run([CLI, *arguments], stdout=full, stderr=subprocess.PIPE,
+                                        cwd=self.folder.name, timeout=60)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(b"cannot write to standard output\n", result.stderr)
+
     @unittest.skipIf(UNDER_WINE, "a limit of open files is a POSIX process's")
     def test_a_thousand_sounds_under_a_low_limit_of_open_files(self):
         names = ["s%04d.wav" % i for i in range(1000)]
         for i, name in enumerate(names):
             self.write(name, wav(le16(i)))
-
-        def run_limited(*arguments):
-            def lower():
-                resource.setrlimit(resource.RLIMIT_NOFILE, (64, 64))
-            return subprocess.run([CLI, *arguments], capture_output=True, cwd=self.folder.name, timeout=120,
-                                  preexec_fn=lower)
-
-        written = run_limited("--firmware", "-o", "all.h", "--table", "all", *names)
+        written = self.run_limited(64, "--firmware", "-o", "all.h", "--table", "all", *names)
         self.assertEqual((written.returncode, written.stderr), (0, b""))
         header = self.read("all.h")
         self.assertEqual(header.count(b"] QUENDREL_UNUSED = {"), 1001)  # the arrays and the table
         self.assertIn(b"static const uint8_t s0999[S0999_LENGTH] QUENDREL_UNUSED = {\r\n    0xe7, 0x03,\r\n};", header)
         # Still all or nothing: one FILE that fails keeps the earlier header.
         self.write(names[500], b"RIFF" + le32(4) + b"WAVE")
-        failed = run_limited("--firmware", "-o", "all.h", *names)
+        failed = self.run_limited(64, "--firmware", "-o", "all.h", *names)
         self.assertEqual((failed.returncode, failed.stderr), (1, report("quendrel-cli: s0500.wav: no \"data\" chunk\n")))
         self.assertEqual(self.read("all.h"), header)
 

@@ -58,6 +58,14 @@ TEST(ParseCommandLine, FirmwareOptionsTakeTheirValues) {
     EXPECT_EQ(line.format.table, "all");
     EXPECT_TRUE(line.allowShort);
 
+    // Both ends of --align's range are alignments a linker takes.
+    for (const char* align : {"1", "4096"}) {
+        SCOPED_TRACE(align);
+        const CommandLine aligned = Parse({"--firmware", "--align", align, "a.wav"});
+        ASSERT_EQ(aligned.action, Action::Convert) << aligned.error;
+        EXPECT_EQ(aligned.format.align, std::stoul(align));
+    }
+
     const CommandLine named = Parse({"-n", "chime", "--output=-", "a.wav"});
     ASSERT_EQ(named.action, Action::Convert) << named.error;
     EXPECT_EQ(named.name, "chime");
@@ -91,6 +99,9 @@ TEST(ParseCommandLine, UsageErrorsNameTheirCause) {
         {{"--firmware", "--table", "t", "-o", "s.h", "a.wav"}, "--table needs several FILEs"},
         {{"--firmware", "--table", "t", "a.wav", "b.wav"}, "--table needs --output: the table and its sounds go into one header"},
         {{"--firmware", "--table", "a", "-o", "s.h", "a.wav", "b.wav"}, "FILE a.wav and --table both give the name a"},
+        {{"--firmware", "--table", "s", "-o", "s.h", "s_count.wav", "b.wav"},
+         "FILE s_count.wav and --table both give the name s_count"},
+        {{"--table", "t", "a.wav"}, "--table needs --firmware"},
         {{"--firmware", "--table", "1t", "-o", "s.h", "a.wav", "b.wav"}, "--table: '1t' is not a C identifier"},
         {{"--firmware", "--attribute", "A\nB", "a.wav"}, "--attribute: the TEXT must be one line"},
         {{"-o", "s.h", "a.wav", "b.wav"}, "--output with several FILEs needs --firmware: a classic header holds one array"},

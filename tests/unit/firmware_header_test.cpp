@@ -34,6 +34,10 @@ std::string Header(const HeaderFormat& format, const std::vector<Sound>& sounds,
     test::RecordingProgress progress;
     WriteHeader(*text, sounds, [&sources](std::size_t i) -> ByteSource& { return sources[i]; }, sink, progress);
     EXPECT_EQ(text->Length(sounds), sink.text().size());
+    // The progress counts the bytes of every array, the whole file's too.
+    std::uint64_t total = 0;
+    for (const Sound& sound : sounds) total += sound.length;
+    EXPECT_EQ(progress.events(), "show " + std::to_string(total) + ",hide");
     return sink.text();
 }
 

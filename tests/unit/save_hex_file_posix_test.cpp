@@ -235,3 +235,23 @@ TEST_F(FullFilesystem, ReportsDiskFullAndKeepsTheEarlierOutput) {
 
 }  // namespace
 }  // namespace quendrel
+
+namespace quendrel {
+namespace {
+
+// The text goes to a temporary file beside the output, so that the rename
+// that makes it the output stays on one file system.
+TEST(FileOutput, WritesBesideTheOutput) {
+    test::TempFolder folder;
+    FileOutput output(folder.path() / "out.h");
+    ASSERT_TRUE(output.Open());
+    output.Write(std::string("x"));
+    const std::set<std::string> names = folder.Names();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(names.begin()->starts_with(".quendrel-") && names.begin()->ends_with(".tmp")) << *names.begin();
+    output.Commit();
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"out.h"});
+}
+
+}  // namespace
+}  // namespace quendrel
