@@ -86,12 +86,14 @@ Choice Lookahead(DecoderState state, const std::int16_t* targets, bool next) {
 
 // Codes 1.. of one channel's block from `targets` (the header holds
 // targets[0]) and a first step index, with lookahead; returns the squared
-// error over the first `counted` samples.
-long long CodeBlock(const std::vector<std::int16_t>& targets, int index, std::size_t counted,
+// error over the first `counted` samples. Past those, the padding aims at
+// the last sample as decoded, and `targets` is changed to say so.
+long long CodeBlock(std::vector<std::int16_t>& targets, int index, std::size_t counted,
                     std::vector<std::uint8_t>& codes, int& endIndex) {
     DecoderState state{targets[0], index};
     long long error = 0;
     for (std::size_t i = 1; i < targets.size(); ++i) {
+        if (i == counted) std::fill(targets.begin() + static_cast<std::ptrdiff_t>(i), targets.end(), state.sample);
         const Choice choice = Lookahead(state, &targets[i], i + 1 < targets.size());
         codes[i] = static_cast<std::uint8_t>(choice.code);
         state = Decode(state, choice.code);
@@ -126,7 +128,8 @@ ImaAdpcmEncoder::ImaAdpcmEncoder(unsigned channels, unsigned blockAlign)
       lastIndex_(channels, 0),
       channel_(framesPerBlock_),
       codes_(framesPerBlock_ * channels),
-      trial_(framesPerBlock_) {}
+      trial_(framesPerBlock_),
+      aims_(framesPerBlock_) {}
 
 void ImaAdpcmEncoder::Encode(std::span<const std::int16_t> samples, std::vector<unsigned char>& out) {
     pending_.insert(pending_.end(), samples.begin(), samples.end());
@@ -177,7 +180,8 @@ void ImaAdpcmEncoder::EncodeBlock(const std::int16_t* samples, std::size_t frame
                 continue;
             }
             int endIndex = 0;
-            const long long error = CodeBlock(channel_, tried[k], frames, codes, endIndex);
+            aims_ = channel_;
+            const long long error = CodeBlock(aims_, tried[k], frames, codes, endIndex);
             if (bestError < 0 || error < bestError) {
                 bestError = error;
                 bestIndex = tried[k];

@@ -57,6 +57,7 @@ private:
     std::vector<std::int16_t> channel_;     // one channel's samples of a block
     std::vector<std::uint8_t> codes_;       // every channel's codes of a block, a channel after another
     std::vector<std::uint8_t> trial_;       // one channel's codes from one first step index
+    std::vector<std::int16_t> aims_;        // what trial_'s codes aim at
 };
 
 }  // namespace quendrel
