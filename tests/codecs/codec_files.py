@@ -83,10 +83,15 @@ STEPS = [7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 21, 23, 25, 28, 31, 34, 37, 41
 INDEX_CHANGES = [-1, -1, -1, -1, 2, 4, 6, 8]
 
 
-def decode_ima(array: bytes, channels: int, align: int, frames=None):
-    """The frames of an IMA ADPCM array, a row a frame."""
+def decode_ima(array: bytes, channels: int, align: int, frames=None, steps=None, codes_out=None):
+    """The frames of an IMA ADPCM array, a row a frame; `steps` and
+    `codes_out`, if given, are filled likewise with the step size and the
+    code each sample was decoded with."""
     per_block = 2 * (align // channels - 4) + 1
     out = np.zeros((len(array) // align * per_block, channels), np.int16)
+    for extra in (steps, codes_out):
+        if extra is not None:
+            extra.resize(out.shape, refcheck=False)
     for b in range(len(array) // align):
         block = array[b * align:(b + 1) * align]
         for c in range(channels):
@@ -102,6 +107,10 @@ def decode_ima(array: bytes, channels: int, align: int, frames=None):
                     codes += [byte & 15, byte >> 4]
             for k, code in enumerate(codes):
                 step = STEPS[index]
+                if steps is not None:
+                    steps[row + 1 + k, c] = step
+                if codes_out is not None:
+                    codes_out[row + 1 + k, c] = code
                 diff = step >> 3
                 if code & 4:
                     diff += step

@@ -132,6 +132,23 @@ class CodecTest(unittest.TestCase):
                 if len(padding):
                     self.assert_held(padding, decoded[-1])
 
+    def test_ima_adpcm_codes_follow_the_decoder(self):
+        # The encoder chooses each code by the standard decoder's arithmetic:
+        # then no decoded sample strays from its source by more than the
+        # step it was coded with, unless even the largest code (7) fell short.
+        # An encoder whose arithmetic differs drifts off unseen.
+        t = np.arange(32000)
+        for amplitude in (40, 300, 3000, 20000, 60000):  # the last held at full scale, where decoders clamp
+            with self.subTest(amplitude=amplitude):
+                tone = np.clip(np.sin(2 * np.pi * 150 * t / 16000) * amplitude, -32768, 32767)
+                tone = tone.astype(np.int16).reshape(-1, 1)
+                constants, array = self.header(self.wav16("tone.wav", tone, 16000), "--sample", "ima-adpcm")
+                steps, codes = np.zeros(0, int), np.zeros(0, int)
+                decoded = codecs.decode_ima(array, 1, 256, len(tone), steps, codes)
+                error = np.abs(decoded.astype(int) - tone.astype(int))
+                stray = (error > steps[:len(tone)]) & ((codes[:len(tone)] & 7) != 7)
+                self.assertFalse(stray.any(), "%d samples stray" % stray.sum())
+
     def test_padding_holds_a_loud_ending(self):
         # A sound cut off at a loud moment ends with a large step: codes that
         # merely pad with zeros would ramp away from it.
@@ -209,6 +226,23 @@ class CodecTest(unittest.TestCase):
                     subprocess.run([C_DECODER, "qoa", qoa, out], check=True)
                     np.testing.assert_array_equal(np.fromfile(out, "<i2").reshape(-1, channels), here)
                 self.assertGreater(codecs.snr(here, reference), 15)
+
+    def test_qoa_lengths_and_the_short_last_slice(self):
+        # Every length a frame and a slice can end on: the last slice of
+        # fewer than 20 samples keeps its residuals at the top of its word.
+        for frames in (1, 2, 19, 20, 21, 5119, 5120, 5121, 5137, 10240 + 13):
+            with self.subTest(frames=frames):
+                t = np.arange(frames)
+                tone = (np.sin(2 * np.pi * 441 * t / 16000) * 10000).astype(np.int16).reshape(-1, 1)
+                source = self.wav16("tone.wav", tone, 16000)
+                constants, array = self.header(source, "--sample", "qoa")
+                full, rest = divmod(frames, 5120)
+                self.assertEqual(len(array), 8 + full * 2072 + (8 + 16 + 8 * -(-rest // 20) if rest else 0))
+                _, _, here = codecs.decode_qoa(array)
+                info, by_npm = codecs.decode_with_qoa_format(self.write("tone.qoa", array), self.path("tone.raw"))
+                np.testing.assert_array_equal(by_npm, here)
+                error = np.abs(here.astype(int) - tone.astype(int))
+                self.assertLessEqual(error[-20:].max(), 1000, error[-20:].T)
 
     def test_qoa_at_least_as_good_as_qoa_format(self):
         for source, options in (("speech.wav", ["--rate", "16000", "--channels", "1"]), ("music.wav", []),
