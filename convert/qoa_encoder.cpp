@@ -83,8 +83,9 @@ std::uint64_t EncodeSlice(const std::int16_t* samples, std::size_t stride, std::
     Predictor bestPredictor;
     // From the last slice's scale factor, which most often wins: the others
     // then give up as soon as they are worse.
+    const int first = lastScale;
     for (int k = 0; k < 16 * static_cast<int>(kLeans.size()); ++k) {
-        const int scale = (lastScale + k) % 16;
+        const int scale = (first + k) % 16;
         const int lean = kLeans[k / 16] * kScaleFactors[scale] / 8;
         const auto& values = kDequantized[scale];
         Predictor p = predictor;
