@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace quendrel {
 namespace {
@@ -104,11 +105,12 @@ long long CodeBlock(std::vector<std::int16_t>& targets, int index, std::size_t c
 }
 
 // The squared error of plain nearest codes over the block's first samples
-// from a first step index: cheap enough to try all 89.
-long long Screen(const std::vector<std::int16_t>& targets, int index, std::size_t samples) {
+// from a first step index: cheap enough to try all 89. It gives up once the
+// error passes `bound`.
+long long Screen(const std::vector<std::int16_t>& targets, int index, std::size_t samples, long long bound) {
     DecoderState state{targets[0], index};
     long long error = 0;
-    for (std::size_t i = 1; i < samples; ++i) {
+    for (std::size_t i = 1; i < samples && error <= bound; ++i) {
         const Choice choice = Nearest(state, targets[i]);
         state = Decode(state, choice.code);
         error += choice.error;
@@ -162,8 +164,17 @@ void ImaAdpcmEncoder::EncodeBlock(const std::int16_t* samples, std::size_t frame
         // of every index over the first samples, each coded in full.
         std::array<std::pair<long long, int>, kLastIndex + 1> screened{};
         const std::size_t screenSamples = std::min<std::size_t>(kScreenedSamples, frames);
+        // Only the best kScreenedIndices matter: an index stops being
+        // screened once it is worse than the worst of them so far.
+        std::array<long long, kScreenedIndices> leaders;
+        leaders.fill(std::numeric_limits<long long>::max());
         for (int index = 0; index <= kLastIndex; ++index) {
-            screened[index] = {Screen(channel_, index, screenSamples), index};
+            const long long error = Screen(channel_, index, screenSamples, leaders.back());
+            screened[index] = {error, index};
+            if (error < leaders.back()) {
+                leaders.back() = error;
+                std::sort(leaders.begin(), leaders.end());
+            }
         }
         std::partial_sort(screened.begin(), screened.begin() + kScreenedIndices, screened.end());
         std::array<int, kScreenedIndices + 1> tried{};
