@@ -4,6 +4,9 @@
 #include <functional>
 
 #include "cli/printing.h"
+#ifdef QUENDREL_HAVE_CONVERSION
+#include "convert/ima_adpcm_encoder.h"
+#endif
 #include "cli/sound_names.h"
 #include "core/header/c_identifier.h"
 
@@ -78,7 +81,18 @@ std::string Channels(ConversionRequest& request, const std::string& value) {
 
 std::string Sample(ConversionRequest& request, const std::string& value) {
     request.sample = SampleFormatNamed(value);
-    if (!request.sample) return "--sample: '" + value + "' is not one of u8, s16, s24, s32, f32, ulaw, alaw";
+    if (!request.sample) {
+        return "--sample: '" + value + "' is not one of u8, s16, s24, s32, f32, ulaw, alaw, ima-adpcm, qoa";
+    }
+    return {};
+}
+
+std::string BlockAlign(ConversionRequest& request, const std::string& value) {
+    const unsigned long bytes = AllDigits(value, 5) ? std::stoul(value) : 0;
+    if (bytes < 8 || bytes > 8192 || bytes % 4 != 0) {
+        return "--block-align: '" + value + "' is not a multiple of 4 from 8 to 8192";
+    }
+    request.blockAlign = static_cast<std::uint16_t>(bytes);
     return {};
 }
 
@@ -88,7 +102,7 @@ std::string NoDither(ConversionRequest& request, const std::string&) {
     return {};
 }
 #else
-constexpr std::nullptr_t Rate = nullptr, Channels = nullptr, Sample = nullptr, NoDither = nullptr;
+constexpr std::nullptr_t Rate = nullptr, Channels = nullptr, Sample = nullptr, NoDither = nullptr, BlockAlign = nullptr;
 #endif
 
 const std::vector<Option>& Options() {
@@ -148,6 +162,7 @@ const std::vector<Option>& Options() {
         Conversion("--channels", true, Channels),
         Conversion("--sample", true, Sample),
         Conversion("--no-dither", false, NoDither),
+        Conversion("--block-align", true, BlockAlign),
     };
     return options;
 }
@@ -170,9 +185,23 @@ std::string Conflict(const CommandLine& line, const std::vector<std::string>& fi
     if (!firmware && line.output && line.files.size() > 1) {
         return "--output with several FILEs needs --firmware: a classic header holds one array";
     }
+    if (line.format.wholeFile && line.conversion.sample && IsCodec(*line.conversion.sample)) {
+        return "--whole-file embeds a file as it is, and with --sample ima-adpcm or qoa the array is the encoded "
+               "stream";
+    }
     if (line.format.wholeFile && line.conversion.Requested()) {
         return "--whole-file embeds a file as it is, which --rate, --channels, --sample and --no-dither change";
     }
+#ifdef QUENDREL_HAVE_CONVERSION
+    if (const auto& blockAlign = line.conversion.blockAlign) {
+        if (line.conversion.sample != SampleFormat::ImaAdpcm) return "--block-align needs --sample ima-adpcm";
+        if (const auto& channels = line.conversion.channels; channels && !ImaAdpcmBlockFits(*blockAlign, *channels)) {
+            return "--block-align: " + std::to_string(*blockAlign) + " bytes do not fit --channels " +
+                   std::to_string(*channels) + ": IMA ADPCM needs a multiple of " + std::to_string(4 * *channels) +
+                   " bytes, from " + std::to_string(8 * *channels) + " to 8192";
+        }
+    }
+#endif
     if (!line.format.table.empty() && line.files.size() < 2) return "--table needs several FILEs";
     if (!line.format.table.empty() && !line.output) {
         return "--table needs --output: the table and its sounds go into one header";

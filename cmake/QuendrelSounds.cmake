@@ -1,7 +1,8 @@
 # quendrel_add_sounds(<target> SOUNDS <wav>...
 #                     [HEADER <path>] [TABLE <name>] [ATTRIBUTE <text>] [ALIGN <n>]
 #                     [LITERAL] [WHOLE_FILE] [ALLOW_SHORT]
-#                     [RATE <hz>] [CHANNELS <1|2>] [SAMPLE <format>] [NO_DITHER])
+#                     [RATE <hz>] [CHANNELS <1|2>] [SAMPLE <format>] [NO_DITHER]
+#                     [BLOCK_ALIGN <bytes>])
 #
 # Generates firmware headers of the sounds at build time, with Quendrel::cli
 # --firmware, into <binary dir>/quendrel/<target>, which it adds to the
@@ -13,7 +14,9 @@
 # (relative to the include folder); TABLE <name> adds the table of every
 # sound, into HEADER or else into <name>.h. The other keywords are the CLI's
 # options of the same names; RATE, CHANNELS, SAMPLE and NO_DITHER convert the
-# sounds first (any format libsndfile reads: WAV, AIFF, FLAC, Ogg, MP3, ...).
+# sounds first (any format libsndfile reads: WAV, AIFF, FLAC, Ogg, MP3, ...),
+# SAMPLE ima-adpcm or qoa into a codec's stream; BLOCK_ALIGN sets the bytes of
+# an IMA ADPCM block.
 # Nothing is ever written into the source tree.
 #
 # Errors in the call (a missing sound, an unknown keyword, a bad value) stop
@@ -22,7 +25,7 @@
 function(quendrel_add_sounds target)
   set(call "quendrel_add_sounds(${target})")
   cmake_parse_arguments(PARSE_ARGV 1 arg "LITERAL;WHOLE_FILE;ALLOW_SHORT;NO_DITHER"
-                        "HEADER;TABLE;ATTRIBUTE;ALIGN;RATE;CHANNELS;SAMPLE" "SOUNDS")
+                        "HEADER;TABLE;ATTRIBUTE;ALIGN;RATE;CHANNELS;SAMPLE;BLOCK_ALIGN" "SOUNDS")
   if(arg_UNPARSED_ARGUMENTS)
     list(GET arg_UNPARSED_ARGUMENTS 0 unknown)
     message(FATAL_ERROR "${call}: unknown argument \"${unknown}\"")
@@ -70,16 +73,36 @@ function(quendrel_add_sounds target)
   set(RATE_problem "is not a rate from 1000 to 384000 Hz")
   set(CHANNELS_pattern "^[12]$")
   set(CHANNELS_problem "is not 1 or 2")
-  set(SAMPLE_pattern "^(u8|s16|s24|s32|f32|ulaw|alaw)$")
-  set(SAMPLE_problem "is not one of u8, s16, s24, s32, f32, ulaw, alaw")
-  foreach(keyword RATE CHANNELS SAMPLE)
+  set(SAMPLE_pattern "^(u8|s16|s24|s32|f32|ulaw|alaw|ima-adpcm|qoa)$")
+  set(SAMPLE_problem "is not one of u8, s16, s24, s32, f32, ulaw, alaw, ima-adpcm, qoa")
+  set(BLOCK_ALIGN_pattern "^[0-9]+$")
+  set(BLOCK_ALIGN_problem "is not a multiple of 4 from 8 to 8192")
+  foreach(keyword RATE CHANNELS SAMPLE BLOCK_ALIGN)
     if(DEFINED arg_${keyword})
       set(value "${arg_${keyword}}")
       if(NOT value MATCHES "${${keyword}_pattern}" OR
          (keyword STREQUAL "RATE" AND (value LESS 1000 OR value GREATER 384000)))
         message(FATAL_ERROR "${call}: ${keyword} \"${value}\" ${${keyword}_problem}")
       endif()
+      if(keyword STREQUAL "BLOCK_ALIGN")
+        math(EXPR quarter "${value} % 4")
+        if(value LESS 8 OR value GREATER 8192 OR NOT quarter EQUAL 0)
+          message(FATAL_ERROR "${call}: ${keyword} \"${value}\" ${${keyword}_problem}")
+        endif()
+        if(NOT "${arg_SAMPLE}" STREQUAL "ima-adpcm")
+          message(FATAL_ERROR "${call}: BLOCK_ALIGN needs SAMPLE ima-adpcm")
+        endif()
+        if(DEFINED arg_CHANNELS)
+          math(EXPR fits "${value} % (4 * ${arg_CHANNELS})")
+          math(EXPR least "8 * ${arg_CHANNELS}")
+          if(NOT fits EQUAL 0 OR value LESS least)
+            message(FATAL_ERROR "${call}: BLOCK_ALIGN \"${value}\" does not fit CHANNELS ${arg_CHANNELS}: "
+                                "IMA ADPCM needs a multiple of 4 bytes a channel, at least 8 a channel")
+          endif()
+        endif()
+      endif()
       string(TOLOWER "--${keyword}" option)
+      string(REPLACE "_" "-" option "${option}")
       list(APPEND options ${option} ${value})
     endif()
   endforeach()

@@ -1,7 +1,12 @@
 #include "convert/convert_sound.h"
 
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
 #include <vector>
 
+#include "convert/ima_adpcm_encoder.h"
+#include "convert/qoa_encoder.h"
 #include "convert/resampler.h"
 #include "convert/sample_encoder.h"
 #include "convert/sound_file_reader.h"
@@ -27,6 +32,48 @@ void DuplicateMono(const std::vector<double>& mono, std::vector<double>& out) {
     for (std::size_t i = 0; i < mono.size(); ++i) out[2 * i] = out[2 * i + 1] = mono[i];
 }
 
+// What a codec cannot take of a sound of `channels` channels; empty if none.
+std::string CodecRefusal(SampleFormat format, unsigned channels, unsigned blockAlign) {
+    if (format == SampleFormat::ImaAdpcm && !ImaAdpcmBlockFits(blockAlign, channels)) {
+        const std::string c = std::to_string(channels);
+        return "a block align of " + std::to_string(blockAlign) + " bytes does not fit its " + c +
+               (channels == 1 ? " channel" : " channels") + ": IMA ADPCM needs a multiple of 4 x " + c +
+               " bytes, from 8 x " + c + " to 8192";
+    }
+    if (format == SampleFormat::Qoa && channels > 2) {
+        return "it has " + std::to_string(channels) + " channels: QOA is written for 1 or 2 (give --channels)";
+    }
+    return {};
+}
+
+// The codecs' pass: the 16-bit samples of `pcm`, encoded into another spool.
+template <typename Encoder>
+std::unique_ptr<SpoolFile> EncodeSpooled(const SpoolFile& pcm, unsigned channels, Encoder& encoder) {
+    auto encoded = std::make_unique<SpoolFile>();
+    std::FILE* file = std::fopen(pcm.path().string().c_str(), "rb");
+    if (file == nullptr) throw std::runtime_error("cannot read the converted samples back from a temporary file");
+    std::vector<unsigned char> bytes(kBlockFrames * channels * 2), out;
+    std::vector<std::int16_t> samples;
+    std::size_t got = 0;
+    while ((got = std::fread(bytes.data(), 1, bytes.size(), file)) > 0) {
+        samples.resize(got / 2);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            samples[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        }
+        out.clear();
+        encoder.Encode(samples, out);
+        encoded->Append(out);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) throw std::runtime_error("cannot read the converted samples back from a temporary file");
+    out.clear();
+    encoder.Finish(out);
+    encoded->Append(out);
+    encoded->Finish();
+    return encoded;
+}
+
 }  // namespace
 
 ConvertedSound ConvertSound(const std::filesystem::path& file, const ConversionRequest& request) {
@@ -42,7 +89,13 @@ ConvertedSound ConvertSound(const std::filesystem::path& file, const ConversionR
     const unsigned outRate = request.rate.value_or(reader->rate());
     const std::string description = reader->Description();
     const SampleFormat format = request.sample.value_or(reader->NearestFormat());
-    const SampleLayout layout = LayoutOf(format);
+    const unsigned blockAlign = request.blockAlign.value_or(static_cast<std::uint16_t>(256 * outChannels));
+    if (const std::string refusal = CodecRefusal(format, outChannels, blockAlign); !refusal.empty()) {
+        converted.problem = refusal;
+        return converted;
+    }
+    // A codec's samples are made 16-bit first, dithered as s16 would be.
+    const SampleLayout layout = LayoutOf(IsCodec(format) ? SampleFormat::S16 : format);
     const bool mixing = outChannels == 1 && inChannels > 1;
     const bool resampling = outRate != reader->rate();
     // Mixed or resampled samples fall between any 24-bit steps: they are
@@ -104,6 +157,30 @@ ConvertedSound ConvertSound(const std::filesystem::path& file, const ConversionR
     sound.format.blockAlign = static_cast<std::uint16_t>(layout.bytesPerSample * outChannels);
     sound.format.byteRate = outRate * sound.format.blockAlign;
     spool->Finish();
+    if (IsCodec(format)) {
+        const SampleLayout coded = LayoutOf(format);
+        const std::uint64_t frames = spool->size() / (2 * outChannels);
+        sound.format.formatTag = sound.format.encoding = coded.formatTag;
+        sound.format.bitsPerSample = coded.bitsPerSample;
+        sound.frames = frames;
+        if (format == SampleFormat::ImaAdpcm) {
+            ImaAdpcmEncoder encoder(outChannels, blockAlign);
+            spool = EncodeSpooled(*spool, outChannels, encoder);
+            sound.format.blockAlign = static_cast<std::uint16_t>(blockAlign);
+            sound.framesPerBlock = encoder.framesPerBlock();
+        } else {
+            if (frames > std::numeric_limits<std::uint32_t>::max()) {
+                converted.problem = "it is too long for QOA, whose header counts its frames in 32 bits";
+                return converted;
+            }
+            QoaEncoder encoder(outChannels, outRate, static_cast<std::uint32_t>(frames));
+            spool = EncodeSpooled(*spool, outChannels, encoder);
+            sound.format.blockAlign = static_cast<std::uint16_t>(QoaFrameBytes(outChannels, kQoaFrameSamples));
+            sound.framesPerBlock = kQoaFrameSamples;
+        }
+        sound.format.byteRate =
+            static_cast<std::uint32_t>(std::uint64_t{outRate} * sound.format.blockAlign / sound.framesPerBlock);
+    }
     sound.dataLength = spool->size();
     sound.length = sound.dataLength;
     sound.origin = "converted from " + description;

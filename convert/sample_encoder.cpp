@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "convert/g711.h"
+#include "core/wave/wave_format.h"
 
 namespace quendrel {
 
@@ -16,6 +17,9 @@ SampleLayout LayoutOf(SampleFormat format) {
         case SampleFormat::F32: return {3, 32, 4, 0};
         case SampleFormat::ULaw: return {7, 8, 1, 16};
         case SampleFormat::ALaw: return {6, 8, 1, 16};
+        // The codecs take 16-bit samples; a block holds many.
+        case SampleFormat::ImaAdpcm: return {kFormatImaAdpcm, 4, 0, 16};
+        case SampleFormat::Qoa: return {kFormatQoa, 3, 0, 16};
     }
     return {1, 16, 2, 16};
 }

@@ -11,7 +11,7 @@ FirmwareSoundRead ReadFirmwareSound(ByteSource& source, const HeaderFormat& form
         read.problem = chunks.problem;
         return read;
     }
-    const auto& [wave, data] = *chunks.chunks;
+    const auto& [wave, data, factFrames] = *chunks.chunks;
     if (wave.blockAlign == 0) {
         read.problem = "the \"fmt \" chunk gives a block align of 0";
         return read;
@@ -28,6 +28,9 @@ FirmwareSoundRead ReadFirmwareSound(ByteSource& source, const HeaderFormat& form
     Sound sound;
     sound.format = wave;
     sound.dataLength = read.held;
+    const FrameCount count = CountFrames(wave, read.held, factFrames);
+    sound.framesPerBlock = count.perBlock;
+    sound.frames = count.frames;
     sound.length = format.wholeFile ? source.Size() : read.held;
     read.firstByte = format.wholeFile ? 0 : data.offset;
     read.sound = sound;

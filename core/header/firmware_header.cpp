@@ -1,5 +1,6 @@
 #include "core/header/firmware_header.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/header/c_identifier.h"
@@ -8,16 +9,14 @@
 namespace quendrel {
 namespace {
 
+static_assert(kFormatQoa == 0x514F, "QUENDREL_FORMAT_QOA is written as 0x514Fu");
+
 constexpr const char* kEol = "\r\n";
 
 std::string Line(const std::string& text) { return text + kEol; }
 
 std::string Define(const std::string& macro, std::uint64_t value) {
     return Line("#define " + macro + " " + std::to_string(value) + "u");
-}
-
-std::uint64_t Frames(const Sound& sound) {
-    return sound.format.blockAlign == 0 ? 0 : sound.dataLength / sound.format.blockAlign;
 }
 
 // "0.500 s", from whole milliseconds: no floating point, no locale.
@@ -36,8 +35,9 @@ std::uint64_t ConstantValue(const Sound& sound, SoundConstant constant) {
         case SoundConstant::Channels: return sound.format.channels;
         case SoundConstant::BitsPerSample: return sound.format.bitsPerSample;
         case SoundConstant::BlockAlign: return sound.format.blockAlign;
+        case SoundConstant::FramesPerBlock: return sound.framesPerBlock;
         case SoundConstant::Format: return sound.format.encoding;
-        case SoundConstant::Frames: return Frames(sound);
+        case SoundConstant::Frames: return FramesOf(sound);
         case SoundConstant::Length: return sound.length;
     }
     return 0;
@@ -87,6 +87,14 @@ std::string FirmwareHeader::Head(std::span<const Sound> sounds) const {
     head += Line("#ifndef QUENDREL_UNUSED") + Line("#if defined(__GNUC__)") +
             Line("#define QUENDREL_UNUSED __attribute__((unused))") + Line("#else") + Line("#define QUENDREL_UNUSED") +
             Line("#endif") + Line("#endif");
+    if (std::any_of(sounds.begin(), sounds.end(),
+                    [](const Sound& sound) { return sound.format.encoding == kFormatQoa; })) {
+        // QOA has no WAVE format tag: _FORMAT holds this one, which no
+        // registered tag has. A QOA decoder's header may define it too.
+        head += kEol;
+        head += Line("#ifndef QUENDREL_FORMAT_QOA") + Line("#define QUENDREL_FORMAT_QOA 0x514Fu") +
+                Line("#endif");
+    }
     if (format_.align != 0) {
         // Alignment has a spelling in GNU C, C11 and C++11: the one the
         // compiler has, at the start of the declaration where all three allow it.
@@ -111,11 +119,15 @@ std::string FirmwareHeader::Head(std::span<const Sound> sounds) const {
 
 std::string FirmwareHeader::ArrayHead(const Sound& sound) const {
     const WaveFormat& f = sound.format;
-    const std::uint64_t frames = Frames(sound);
+    const std::uint64_t frames = FramesOf(sound);
     std::string comment = "/* " + sound.name + ": " + CommentText(sound.fileName) + ", " +
                           std::to_string(f.sampleRate) + " Hz, " + Plural(f.channels, "channel", "channels") + ", " +
                           Plural(f.bitsPerSample, "bit", "bits") + ", " + CommentText(EncodingName(f.encoding)) + ", " +
                           Plural(frames, "frame", "frames") + ", " + Duration(frames, f.sampleRate);
+    if (sound.framesPerBlock > 1) {
+        comment += "; blocks of " + Plural(f.blockAlign, "byte", "bytes") + ", " +
+                   Plural(sound.framesPerBlock, "frame", "frames") + " each";
+    }
     if (format_.wholeFile) comment += "; the array holds the whole file";
     if (!sound.origin.empty()) comment.append("; ").append(CommentText(sound.origin));
     std::string head = kEol;
@@ -148,16 +160,24 @@ std::string FirmwareHeader::Tail(std::span<const Sound> sounds) const {
     if (!format_.table.empty()) {
         tail += kEol;
         // Several headers with tables may meet in one file; the type once.
-        tail += Line("#ifndef QUENDREL_SOUND_TYPE") + Line("#define QUENDREL_SOUND_TYPE") +
-                Line("struct quendrel_sound {") + Line("    const uint8_t *data;") + Line("    uint32_t length;") +
-                Line("    uint32_t sample_rate;") + Line("    uint16_t channels;") +
-                Line("    uint16_t bits_per_sample;") + Line("};") + Line("#endif") + kEol;
-        tail += Line("static const struct quendrel_sound " + format_.table + "[] QUENDREL_UNUSED = {");
+        // The type's name changes with its layout: the earlier layout was
+        // struct quendrel_sound, and a program whose files were written by
+        // different versions must not take one layout for the other (in C++
+        // two definitions under one name would meet without a word).
+        tail += Line("#ifndef QUENDREL_SOUND_V2_TYPE") + Line("#define QUENDREL_SOUND_V2_TYPE") +
+                Line("struct quendrel_sound_v2 {") + Line("    const uint8_t *data;") + Line("    uint32_t length;") +
+                Line("    uint32_t sample_rate;") + Line("    uint32_t frames;") +
+                Line("    uint32_t frames_per_block;") + Line("    uint16_t channels;") +
+                Line("    uint16_t bits_per_sample;") + Line("    uint16_t format;") +
+                Line("    uint16_t block_align;") + Line("};") + Line("#endif") + kEol;
+        tail += Line("static const struct quendrel_sound_v2 " + format_.table + "[] QUENDREL_UNUSED = {");
         for (const Sound& sound : sounds) {
             const auto name = [&sound](SoundConstant constant) { return ConstantName(sound.name, constant); };
             tail += Line("    {" + sound.name + ", " + name(SoundConstant::Length) + ", " +
-                         name(SoundConstant::SampleRate) + ", " + name(SoundConstant::Channels) + ", " +
-                         name(SoundConstant::BitsPerSample) + "},");
+                         name(SoundConstant::SampleRate) + ", " + name(SoundConstant::Frames) + ", " +
+                         name(SoundConstant::FramesPerBlock) + ", " + name(SoundConstant::Channels) + ", " +
+                         name(SoundConstant::BitsPerSample) + ", " + name(SoundConstant::Format) + ", " +
+                         name(SoundConstant::BlockAlign) + "},");
         }
         tail += Line("};");
         tail += Line("static const uint32_t " + TableCountName(format_.table) + " QUENDREL_UNUSED = " +

@@ -11,6 +11,7 @@ std::string_view Suffix(SoundConstant constant) {
         case SoundConstant::Channels: return "_CHANNELS";
         case SoundConstant::BitsPerSample: return "_BITS_PER_SAMPLE";
         case SoundConstant::BlockAlign: return "_BLOCK_ALIGN";
+        case SoundConstant::FramesPerBlock: return "_FRAMES_PER_BLOCK";
         case SoundConstant::Format: return "_FORMAT";
         case SoundConstant::Frames: return "_FRAMES";
         case SoundConstant::Length: return "_LENGTH";

@@ -13,10 +13,11 @@ namespace quendrel {
 
 // The constants of one sound, NAME_SAMPLE_RATE ... NAME_LENGTH, in the order
 // the header defines them.
-enum class SoundConstant { SampleRate, Channels, BitsPerSample, BlockAlign, Format, Frames, Length };
+enum class SoundConstant { SampleRate, Channels, BitsPerSample, BlockAlign, FramesPerBlock, Format, Frames, Length };
 inline constexpr std::array kSoundConstants = {
-    SoundConstant::SampleRate, SoundConstant::Channels, SoundConstant::BitsPerSample, SoundConstant::BlockAlign,
-    SoundConstant::Format,     SoundConstant::Frames,   SoundConstant::Length,
+    SoundConstant::SampleRate,     SoundConstant::Channels, SoundConstant::BitsPerSample,
+    SoundConstant::BlockAlign,     SoundConstant::FramesPerBlock,
+    SoundConstant::Format,         SoundConstant::Frames,   SoundConstant::Length,
 };
 
 // "CHIME_SAMPLE_RATE" for the sound "chime".

@@ -104,7 +104,8 @@ class FirmwareCliTest(CliTestCase):
         self.assertEqual((written.returncode, written.stdout, written.stderr), (0, b"", b""))
         header = self.read("all.h")
         self.assertIn(b"#ifndef QUENDREL_A_B_SOUNDS_H\r\n", header)
-        self.assertIn(b"    {a, A_LENGTH, A_SAMPLE_RATE, A_CHANNELS, A_BITS_PER_SAMPLE},\r\n", header)
+        self.assertIn(b"    {a, A_LENGTH, A_SAMPLE_RATE, A_FRAMES, A_FRAMES_PER_BLOCK, A_CHANNELS, A_BITS_PER_SAMPLE, "
+                      b"A_FORMAT, A_BLOCK_ALIGN},\r\n", header)
         self.assertTrue(header.endswith(b"#endif /* QUENDREL_A_B_SOUNDS_H */\r\n"))
 
     def run_limited(self, limit, *arguments):

@@ -131,6 +131,50 @@ class CompileTest(unittest.TestCase):
                 with self.subTest(mode=mode, language=language):
                     self.build_and_check(mode, language)
 
+    def test_codec_tables_compile(self):
+        # Converted to codecs, with a table: each entry gives what the sound's
+        # constants give, so a player can start a decoder from it. A header of
+        # the old table type (struct quendrel_sound, QUENDREL_SOUND_TYPE) in the
+        # same file is another type, never taken for the new one.
+        rows = [
+            # options, the sound's name, format, bits, block align, frames per block
+            (["--rate", "16000", "--channels", "1", "--sample", "ima-adpcm"], 0x11, 4, 256, 505),
+            (["--channels", "2", "--sample", "ima-adpcm", "--block-align", "64"], 0x11, 4, 64, 57),
+            (["--channels", "2", "--sample", "qoa"], 0x514F, 3, 8 + 32 + 4096, 5120),
+            (["--rate", "8000", "--sample", "qoa", "--literal"], 0x514F, 3, 8 + 16 + 2048, 5120),
+        ]
+        for index, (options, format_tag, bits, align, per_block) in enumerate(rows):
+            for language in ("c", "c++"):
+                with self.subTest(options=" ".join(options), language=language):
+                    work = self.path("codec-%d-%s" % (index, language))
+                    os.makedirs(work)
+                    self.convert(*options, "-o", os.path.join(work, "sounds.h"), "--table", "sounds",
+                                 "beep.wav", "speech.wav")
+                    checks = []
+                    for i, name in enumerate(("beep", "speech")):
+                        n = name.upper()
+                        checks.append("sounds[%d].data == %s && sounds[%d].length == %s_LENGTH && "
+                                      "sounds[%d].format == %s_FORMAT && sounds[%d].format == %du && "
+                                      "sounds[%d].bits_per_sample == %d && sounds[%d].block_align == %du && "
+                                      "sounds[%d].frames_per_block == %du && sounds[%d].frames == %s_FRAMES && "
+                                      "%s_FRAMES_PER_BLOCK == %du"
+                                      % (i, name, i, n, i, n, i, format_tag, i, bits, i, align, i, per_block, i, n,
+                                         n, per_block))
+                    if format_tag == 0x514F:
+                        checks.append("BEEP_FORMAT == QUENDREL_FORMAT_QOA && QUENDREL_FORMAT_QOA == 0x514F")
+                    program = os.path.join(work, "check")
+                    with open(program + ".c", "w") as f:
+                        f.write("#include <stdio.h>\n#include <stdint.h>\n"
+                                "#define QUENDREL_SOUND_TYPE\n"
+                                "struct quendrel_sound { const uint8_t *data; uint32_t length; uint32_t sample_rate;"
+                                " uint16_t channels; uint16_t bits_per_sample; };\n"
+                                "#include \"sounds.h\"\n#include \"sounds.h\"\n"
+                                "int main(void) {\n    int ok = %s;\n    puts(ok ? \"entries match\" : \"mismatch\");\n"
+                                "    return ok ? 0 : 1;\n}\n" % " &&\n        ".join(checks))
+                    compiler, flags = ("gcc", C_FLAGS) if language == "c" else ("g++", CXX_FLAGS)
+                    run([compiler, *flags, "-O1", "-I", work, program + ".c", "-o", program])
+                    self.assertIn("entries match", run([program]))
+
     def test_hostile_file_name(self):
         # A name with a line break, a star, question marks and a trailing
         # backslash (a POSIX name cannot hold the "/" of "*/" or "??/").

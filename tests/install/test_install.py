@@ -129,7 +129,18 @@ class InstallTest(unittest.TestCase):
             ("SOUNDS %s ALIGN 8192" % chime, 'ALIGN "8192" is not a power of two from 1 to 4096'),
             ("SOUNDS %s ALIGN 0" % chime, 'ALIGN "0" is not a power of two from 1 to 4096'),
             ("SOUNDS %s RATE 100" % chime, 'RATE "100" is not a rate from 1000 to 384000 Hz'),
-            ("SOUNDS %s SAMPLE s8" % chime, 'SAMPLE "s8" is not one of u8, s16, s24, s32, f32, ulaw, alaw'),
+            ("SOUNDS %s SAMPLE s8" % chime,
+             'SAMPLE "s8" is not one of u8, s16, s24, s32, f32, ulaw, alaw, ima-adpcm, qoa'),
+            ("SOUNDS %s SAMPLE ima-adpcm BLOCK_ALIGN 258" % chime, 'BLOCK_ALIGN "258" is not a multiple of 4 from 8 to 8192'),
+            ("SOUNDS %s SAMPLE ima-adpcm BLOCK_ALIGN 4" % chime, 'BLOCK_ALIGN "4" is not a multiple of 4 from 8 to 8192'),
+            ("SOUNDS %s SAMPLE ima-adpcm BLOCK_ALIGN 8196" % chime,
+             'BLOCK_ALIGN "8196" is not a multiple of 4 from 8 to 8192'),
+            ("SOUNDS %s SAMPLE ima-adpcm BLOCK_ALIGN big" % chime, 'BLOCK_ALIGN "big" is not a multiple of 4'),
+            ("SOUNDS %s SAMPLE qoa BLOCK_ALIGN 256" % chime, "BLOCK_ALIGN needs SAMPLE ima-adpcm"),
+            ("SOUNDS %s BLOCK_ALIGN 256" % chime, "BLOCK_ALIGN needs SAMPLE ima-adpcm"),
+            ("SOUNDS %s SAMPLE ima-adpcm CHANNELS 2 BLOCK_ALIGN 260" % chime,
+             'BLOCK_ALIGN "260" does not fit CHANNELS 2'),
+            ("SOUNDS %s SAMPLE ima-adpcm CHANNELS 2 BLOCK_ALIGN 8" % chime, 'BLOCK_ALIGN "8" does not fit CHANNELS 2'),
             ("SOUNDS %s TABLE all" % chime, "TABLE needs several SOUNDS"),
             ("SOUNDS %s %s HEADER ../out.h" % (chime, hello), 'HEADER "../out.h" must be a path inside'),
             ("SOUNDS %s HEADER" % chime, "HEADER needs a value"),
@@ -147,6 +158,49 @@ class InstallTest(unittest.TestCase):
                 output = run(["cmake", "-S", project, "-B", os.path.join(project, "build"), "-G", "Ninja",
                               "-DCMAKE_PREFIX_PATH=" + self.prefix], expect_failure=True)
                 self.assertIn("quendrel_add_sounds(app): " + message, " ".join(output.split()))
+
+    def test_codecs_through_the_function(self):
+        # SAMPLE and BLOCK_ALIGN reach the CLI: the constants say what was made.
+        chime = os.path.join(self.sounds, "chime.wav")
+        hello = os.path.join(self.sounds, "hello.wav")
+        cases = [
+            # keywords, header, the sound's name, (format, bits, block align, frames per block)
+            ("SAMPLE ima-adpcm", "ima_default.h", 256, 4),
+            ("SAMPLE ima-adpcm BLOCK_ALIGN 512 CHANNELS 1", "ima_512.h", 512, 4),
+            ("SAMPLE ima-adpcm BLOCK_ALIGN 64 CHANNELS 2", "ima_stereo.h", 64, 4),
+            ("SAMPLE qoa RATE 16000", "qoa.h", None, 3),
+        ]
+        project = os.path.join(self.folder, "codecs")
+        os.makedirs(project)
+        calls = "".join("quendrel_add_sounds(app SOUNDS %s %s HEADER %s %s)\n" % (chime, hello, header, keywords)
+                        for keywords, header, _, _ in cases)
+        with open(os.path.join(project, "CMakeLists.txt"), "w") as f:
+            f.write("cmake_minimum_required(VERSION 3.25)\nproject(codecs C)\nfind_package(Quendrel 1.0 REQUIRED)\n"
+                    "add_executable(app main.c)\n" + calls)
+        with open(os.path.join(project, "main.c"), "w") as f:
+            f.write("int main(void) { return 0; }\n")
+        build = os.path.join(project, "build")
+        run(["cmake", "-S", project, "-B", build, "-G", "Ninja", "-DCMAKE_PREFIX_PATH=" + self.prefix])
+        run(["cmake", "--build", build])
+        for keywords, header, align, bits in cases:
+            with self.subTest(keywords=keywords):
+                with open(os.path.join(build, "quendrel", "app", header), "rb") as f:
+                    constants, arrays = read_firmware_header(f.read())
+                channels = constants["CHIME_CHANNELS"]
+                if align is None:
+                    self.assertEqual(constants["CHIME_FORMAT"], 0x514F)
+                    self.assertEqual(constants["CHIME_FRAMES_PER_BLOCK"], 5120)
+                    self.assertEqual(arrays["chime"][:4], b"qoaf")
+                else:
+                    self.assertEqual(constants["CHIME_FORMAT"], 0x11)
+                    self.assertEqual(constants["CHIME_BLOCK_ALIGN"], align * (channels if "CHANNELS" not in keywords
+                                                                              else 1))
+                    self.assertEqual(constants["CHIME_FRAMES_PER_BLOCK"],
+                                     2 * (constants["CHIME_BLOCK_ALIGN"] // channels - 4) + 1)
+                    self.assertEqual(len(arrays["chime"]) % constants["CHIME_BLOCK_ALIGN"], 0)
+                if "CHANNELS 2" in keywords:
+                    self.assertEqual(channels, 2)
+                self.assertEqual(constants["CHIME_BITS_PER_SAMPLE"], bits)
 
     def test_good_calls_configure(self):
         chime = os.path.join(self.sounds, "chime.wav")

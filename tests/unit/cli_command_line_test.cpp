@@ -128,6 +128,13 @@ TEST(ParseCommandLine, ConversionOptions) {
     EXPECT_EQ(line.conversion.sample, SampleFormat::ULaw);
     EXPECT_FALSE(line.conversion.dither);
     EXPECT_FALSE(Parse({"--firmware", "a.wav"}).conversion.Requested());
+    const CommandLine ima = Parse({"--firmware", "--sample", "ima-adpcm", "--block-align", "8192", "a.wav"});
+    ASSERT_EQ(ima.action, Action::Convert) << ima.error;
+    EXPECT_EQ(ima.conversion.sample, SampleFormat::ImaAdpcm);
+    EXPECT_EQ(ima.conversion.blockAlign, 8192);
+    EXPECT_EQ(Parse({"--firmware", "--sample", "qoa", "a.wav"}).conversion.sample, SampleFormat::Qoa);
+    EXPECT_EQ(Parse({"--firmware", "--sample", "ima-adpcm", "--channels", "2", "--block-align", "16", "a.wav"}).action,
+              Action::Convert);
     const struct {
         std::vector<std::string> arguments;
         const char* error;
@@ -136,7 +143,24 @@ TEST(ParseCommandLine, ConversionOptions) {
         {{"--firmware", "--rate", "384001", "a.wav"}, "--rate: '384001' is not a rate from 1000 to 384000 Hz"},
         {{"--firmware", "--rate", "16k", "a.wav"}, "--rate: '16k' is not a rate from 1000 to 384000 Hz"},
         {{"--firmware", "--channels", "3", "a.wav"}, "--channels: '3' is not 1 or 2"},
-        {{"--firmware", "--sample", "s8", "a.wav"}, "--sample: 's8' is not one of u8, s16, s24, s32, f32, ulaw, alaw"},
+        {{"--firmware", "--sample", "s8", "a.wav"},
+         "--sample: 's8' is not one of u8, s16, s24, s32, f32, ulaw, alaw, ima-adpcm, qoa"},
+        {{"--firmware", "--sample", "ima-adpcm", "--block-align", "254", "a.wav"},
+         "--block-align: '254' is not a multiple of 4 from 8 to 8192"},
+        {{"--firmware", "--sample", "ima-adpcm", "--block-align", "0", "a.wav"},
+         "--block-align: '0' is not a multiple of 4 from 8 to 8192"},
+        {{"--firmware", "--sample", "ima-adpcm", "--block-align", "8196", "a.wav"},
+         "--block-align: '8196' is not a multiple of 4 from 8 to 8192"},
+        {{"--firmware", "--sample", "ima-adpcm", "--block-align", "000000256", "a.wav"},
+         "--block-align: '000000256' is not a multiple of 4 from 8 to 8192"},
+        {{"--firmware", "--block-align", "256", "a.wav"}, "--block-align needs --sample ima-adpcm"},
+        {{"--firmware", "--sample", "qoa", "--block-align", "256", "a.wav"}, "--block-align needs --sample ima-adpcm"},
+        {{"--firmware", "--sample", "ima-adpcm", "--channels", "2", "--block-align", "12", "a.wav"},
+         "--block-align: 12 bytes do not fit --channels 2: IMA ADPCM needs a multiple of 8 bytes, from 16 to 8192"},
+        {{"--firmware", "--sample", "ima-adpcm", "--channels", "2", "--block-align", "8", "a.wav"},
+         "--block-align: 8 bytes do not fit --channels 2: IMA ADPCM needs a multiple of 8 bytes, from 16 to 8192"},
+        {{"--firmware", "--whole-file", "--sample", "qoa", "a.wav"},
+         "--whole-file embeds a file as it is, and with --sample ima-adpcm or qoa the array is the encoded stream"},
         {{"--rate", "8000", "a.wav"}, "--rate needs --firmware"},
         {{"--firmware", "--whole-file", "--sample", "u8", "a.wav"},
          "--whole-file embeds a file as it is, which --rate, --channels, --sample and --no-dither change"},

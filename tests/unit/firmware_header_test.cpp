@@ -71,6 +71,7 @@ TEST(FirmwareHeader, OneSoundWithEntries) {
         "#define BEEP_CHANNELS 1u\r\n"
         "#define BEEP_BITS_PER_SAMPLE 16u\r\n"
         "#define BEEP_BLOCK_ALIGN 2u\r\n"
+        "#define BEEP_FRAMES_PER_BLOCK 1u\r\n"
         "#define BEEP_FORMAT 1u\r\n"
         "#define BEEP_FRAMES 1u\r\n"
         "#define BEEP_LENGTH 3u\r\n"
@@ -120,6 +121,7 @@ TEST(FirmwareHeader, LiteralsTableAttributeAndAlignment) {
         "#define A_CHANNELS 1u\r\n"
         "#define A_BITS_PER_SAMPLE 16u\r\n"
         "#define A_BLOCK_ALIGN 2u\r\n"
+        "#define A_FRAMES_PER_BLOCK 1u\r\n"
         "#define A_FORMAT 1u\r\n"
         "#define A_FRAMES 1u\r\n"
         "#define A_LENGTH 2u\r\n"
@@ -135,6 +137,7 @@ TEST(FirmwareHeader, LiteralsTableAttributeAndAlignment) {
         "#define B2_CHANNELS 2u\r\n"
         "#define B2_BITS_PER_SAMPLE 8u\r\n"
         "#define B2_BLOCK_ALIGN 2u\r\n"
+        "#define B2_FRAMES_PER_BLOCK 1u\r\n"
         "#define B2_FORMAT 7u\r\n"
         "#define B2_FRAMES 2u\r\n"
         "#define B2_LENGTH 4u\r\n"
@@ -145,20 +148,26 @@ TEST(FirmwareHeader, LiteralsTableAttributeAndAlignment) {
         "};\r\n"
         "static const uint32_t b2_len QUENDREL_UNUSED = B2_LENGTH;\r\n"
         "\r\n"
-        "#ifndef QUENDREL_SOUND_TYPE\r\n"
-        "#define QUENDREL_SOUND_TYPE\r\n"
-        "struct quendrel_sound {\r\n"
+        "#ifndef QUENDREL_SOUND_V2_TYPE\r\n"
+        "#define QUENDREL_SOUND_V2_TYPE\r\n"
+        "struct quendrel_sound_v2 {\r\n"
         "    const uint8_t *data;\r\n"
         "    uint32_t length;\r\n"
         "    uint32_t sample_rate;\r\n"
+        "    uint32_t frames;\r\n"
+        "    uint32_t frames_per_block;\r\n"
         "    uint16_t channels;\r\n"
         "    uint16_t bits_per_sample;\r\n"
+        "    uint16_t format;\r\n"
+        "    uint16_t block_align;\r\n"
         "};\r\n"
         "#endif\r\n"
         "\r\n"
-        "static const struct quendrel_sound sounds[] QUENDREL_UNUSED = {\r\n"
-        "    {a, A_LENGTH, A_SAMPLE_RATE, A_CHANNELS, A_BITS_PER_SAMPLE},\r\n"
-        "    {b2, B2_LENGTH, B2_SAMPLE_RATE, B2_CHANNELS, B2_BITS_PER_SAMPLE},\r\n"
+        "static const struct quendrel_sound_v2 sounds[] QUENDREL_UNUSED = {\r\n"
+        "    {a, A_LENGTH, A_SAMPLE_RATE, A_FRAMES, A_FRAMES_PER_BLOCK, A_CHANNELS, A_BITS_PER_SAMPLE, A_FORMAT, "
+        "A_BLOCK_ALIGN},\r\n"
+        "    {b2, B2_LENGTH, B2_SAMPLE_RATE, B2_FRAMES, B2_FRAMES_PER_BLOCK, B2_CHANNELS, B2_BITS_PER_SAMPLE, "
+        "B2_FORMAT, B2_BLOCK_ALIGN},\r\n"
         "};\r\n"
         "static const uint32_t sounds_count QUENDREL_UNUSED = 2u;\r\n"
         "\r\n"
@@ -193,6 +202,34 @@ TEST(FirmwareHeader, EmptySoundAndWholeFile) {
                         "whole file */\r\n"),
               std::string::npos);
     EXPECT_NE(text.find("#define ALL_FRAMES 2u\r\n#define ALL_LENGTH 48u\r\n"), std::string::npos);
+}
+
+// A block codec's constants say what a decoder needs: its blocks and the
+// true frames, which the padded last block hides; QOA's format tag is ours.
+TEST(FirmwareHeader, BlockCodecs) {
+    Sound ima = MakeSound("ima", "ima.wav", WaveFormat{0x11, 1, 16000, 8110, 256, 4, 0x11, 505}, 512);
+    ima.framesPerBlock = 505;
+    ima.frames = 600;
+    const std::string imaText = Header(Firmware(), {ima}, {std::string(512, 'x')});
+    EXPECT_NE(imaText.find("/* ima: ima.wav, 16000 Hz, 1 channel, 4 bits, IMA ADPCM, 600 frames, 0.038 s; blocks "
+                           "of 256 bytes, 505 frames each */\r\n"
+                           "#define IMA_SAMPLE_RATE 16000u\r\n#define IMA_CHANNELS 1u\r\n"
+                           "#define IMA_BITS_PER_SAMPLE 4u\r\n#define IMA_BLOCK_ALIGN 256u\r\n"
+                           "#define IMA_FRAMES_PER_BLOCK 505u\r\n#define IMA_FORMAT 17u\r\n"
+                           "#define IMA_FRAMES 600u\r\n#define IMA_LENGTH 512u\r\n"),
+              std::string::npos)
+        << imaText;
+    EXPECT_EQ(imaText.find("QUENDREL_FORMAT_QOA"), std::string::npos);
+
+    Sound qoa = MakeSound("qoa", "qoa.wav", WaveFormat{kFormatQoa, 2, 16000, 0, 4136, 3, kFormatQoa}, 60);
+    qoa.framesPerBlock = 5120;
+    qoa.frames = 20;
+    const std::string qoaText = Header(Firmware(), {qoa}, {std::string(60, 'x')});
+    EXPECT_NE(qoaText.find("#ifndef QUENDREL_FORMAT_QOA\r\n#define QUENDREL_FORMAT_QOA 0x514Fu\r\n#endif\r\n"),
+              std::string::npos)
+        << qoaText;
+    EXPECT_NE(qoaText.find(", QOA, 20 frames, 0.001 s; blocks of 4136 bytes, 5120 frames each */"), std::string::npos);
+    EXPECT_NE(qoaText.find("#define QOA_FORMAT 20815u\r\n"), std::string::npos);
 }
 
 TEST(FirmwareHeader, DurationInTheComment) {

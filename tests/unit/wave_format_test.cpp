@@ -39,11 +39,55 @@ TEST(DecodeWaveFormat, CommonFieldsAndTheEncoding) {
         {"extensible cut short", ExtensibleBody(1, 16, kGuidTail).substr(0, 30),
          WaveFormat{0xFFFE, 2, 48000, 192000, 4, 16, 0xFFFE}},
         {"15 bytes", PcmFormatBody().substr(0, 15), std::nullopt},
+        // IMA and MS ADPCM give their frames per block after cbSize.
+        {"IMA ADPCM", Le16(0x11) + Le16(1) + Le32(8000) + Le32(4055) + Le16(256) + Le16(4) + Le16(2) + Le16(505),
+         WaveFormat{0x11, 1, 8000, 4055, 256, 4, 0x11, 505}},
+        {"IMA ADPCM, cbSize 0", Le16(0x11) + Le16(1) + Le32(8000) + Le32(4055) + Le16(256) + Le16(4) + Le16(0),
+         WaveFormat{0x11, 1, 8000, 4055, 256, 4, 0x11, 0}},
+        {"MS ADPCM", Le16(2) + Le16(2) + Le32(8000) + Le32(8000) + Le16(512) + Le16(4) + Le16(32) + Le16(500),
+         WaveFormat{2, 2, 8000, 8000, 512, 4, 2, 500}},
+        {"PCM with a stray field", Le16(1) + Le16(1) + Le32(8000) + Le32(16000) + Le16(2) + Le16(16) + Le16(2) +
+             Le16(9), WaveFormat{1, 1, 8000, 16000, 2, 16, 1, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto bytes = test::Vec(c.body);
         EXPECT_EQ(DecodeWaveFormat(bytes), c.expected);
+    }
+}
+
+// Frames as a player counts them: for ADPCM from the fact chunk, else from
+// the blocks with a partial last block counted by its bytes.
+TEST(CountFrames, BlocksFactAndPartialBlocks) {
+    const WaveFormat imaMono{0x11, 1, 8000, 4055, 256, 4, 0x11, 505};
+    const WaveFormat imaStereo{0x11, 2, 8000, 8110, 512, 4, 0x11, 0};
+    const WaveFormat msAdpcm{2, 1, 8000, 4096, 256, 4, 2, 500};
+    const WaveFormat pcm{1, 2, 8000, 32000, 4, 16, 1};
+    const struct {
+        const char* name;
+        WaveFormat format;
+        std::uint64_t bytes;
+        std::optional<std::uint32_t> fact;
+        std::uint32_t perBlock;
+        std::uint64_t frames;
+    } cases[] = {
+        {"IMA, whole blocks", imaMono, 512, std::nullopt, 505, 1010},
+        {"IMA, the fact chunk", imaMono, 512, 700u, 505, 700},
+        {"IMA, a fact beyond the blocks", imaMono, 512, 5000u, 505, 1010},
+        {"IMA, a partial block of 10 bytes", imaMono, 256 + 10, std::nullopt, 505, 505 + 1 + 12},
+        {"IMA, a block of its header only", imaMono, 256 + 4, std::nullopt, 505, 506},
+        {"IMA, 3 bytes left", imaMono, 256 + 3, std::nullopt, 505, 505},
+        {"IMA stereo, computed", imaStereo, 1024, std::nullopt, 505, 1010},
+        {"IMA stereo, a partial block", imaStereo, 512 + 8 + 8 + 7, std::nullopt, 505, 505 + 9},
+        {"MS ADPCM", msAdpcm, 256 + 17, std::nullopt, 500, 500 + 22},
+        {"PCM ignores a fact chunk", pcm, 400, 7u, 1, 100},
+        {"no block align", WaveFormat{1, 1, 8000, 0, 0, 16, 1}, 400, std::nullopt, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FrameCount count = CountFrames(c.format, c.bytes, c.fact);
+        EXPECT_EQ(count.perBlock, c.perBlock);
+        EXPECT_EQ(count.frames, c.frames);
     }
 }
 
