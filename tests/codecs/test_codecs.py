@@ -7,10 +7,11 @@ qoa-format as in the decoder written here. Our encoders must be no worse than
 sox's, libsndfile's and qoa-format's own on speech and music, each compared
 at the block size that tool chose. Sizes are as the formats give them.
 
-Our C decoders (include/quendrel/ima_adpcm.h, qoa.h) join the comparison
-through QUENDREL_CODEC_DECODER: a program run as `DECODER ima|qoa IN OUT`
-that writes the frames of the array IN (for ima, IN's WAV form) as 16-bit
-little-endian samples to OUT.
+The firmware's C decoders (include/quendrel/ima_adpcm.h, qoa.h) must give
+those same samples: QUENDREL_CODEC_DECODER is a program run as
+`DECODER ima|qoa FILE` (tests/decoders/decode_file.c) that writes the frames
+of an IMA ADPCM WAV or a QOA file as 16-bit little-endian samples to
+standard output.
 """
 
 import os
@@ -28,7 +29,7 @@ from firmware_header import read_firmware_header  # noqa: E402
 import codec_files as codecs  # noqa: E402
 
 CLI = os.environ["QUENDREL_CLI"]
-C_DECODER = os.environ.get("QUENDREL_CODEC_DECODER")
+C_DECODER = os.environ["QUENDREL_CODEC_DECODER"]
 SPEECH = ("Quendrel turns sound into headers for firmware. The quick brown fox jumps over the lazy dog, "
           "and the five boxing wizards jump quickly. A small speaker plays it back from flash.")
 
@@ -94,11 +95,10 @@ class CodecTest(unittest.TestCase):
         self.assertGreaterEqual(min(len(by_sox), len(by_sndfile)), frames)
         np.testing.assert_array_equal(by_sox[:frames], by_sndfile[:frames])
         np.testing.assert_array_equal(by_sox[:frames], here[:frames])
-        if C_DECODER:
-            out = self.path(tag + "-c.raw")
-            subprocess.run([C_DECODER, "ima", wav, out], check=True)
-            ours = np.fromfile(out, "<i2").reshape(-1, constants["SOUND_CHANNELS"])
-            np.testing.assert_array_equal(ours[:frames], here[:frames])
+        # The firmware's decoder, which stops at the fact chunk's count.
+        decoded = subprocess.run([C_DECODER, "ima", wav], check=True, capture_output=True).stdout
+        ours = np.frombuffer(decoded, "<i2").reshape(-1, constants["SOUND_CHANNELS"])
+        np.testing.assert_array_equal(ours, here[:frames])
         return here[:frames], here[frames:]
 
     def test_ima_adpcm_decodes_alike_everywhere_and_sizes(self):
@@ -221,10 +221,8 @@ class CodecTest(unittest.TestCase):
                                  (channels, constants["SOUND_SAMPLE_RATE"], frames))
                 _, rate, here = codecs.decode_qoa(array)
                 np.testing.assert_array_equal(by_npm, here)
-                if C_DECODER:
-                    out = self.path("ours-c.raw")
-                    subprocess.run([C_DECODER, "qoa", qoa, out], check=True)
-                    np.testing.assert_array_equal(np.fromfile(out, "<i2").reshape(-1, channels), here)
+                decoded = subprocess.run([C_DECODER, "qoa", qoa], check=True, capture_output=True).stdout
+                np.testing.assert_array_equal(np.frombuffer(decoded, "<i2").reshape(-1, channels), here)
                 self.assertGreater(codecs.snr(here, reference), 15)
 
     def test_qoa_lengths_and_the_short_last_slice(self):
