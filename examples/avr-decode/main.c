@@ -7,8 +7,10 @@
        qoa ...
        qoa-seek ...
 
-   sounds.h (made by the test) holds the data arrays in PROGMEM and their
-   parameters. The decoders read the flash through pgm_read_byte. */
+   sounds.h (made by the test) gives the arrays `ima` and `qoa` in PROGMEM
+   with their constants, as the headers quendrel-cli writes for ima.wav and
+   qoa.wav with --attribute PROGMEM do, and the frames to seek to. The
+   decoders read the flash through pgm_read_byte. */
 #include <avr/io.h>
 #include <avr/interrupt.h>
 #include <avr/pgmspace.h>
@@ -75,12 +77,12 @@ int main(void)
     quendrel_ima_adpcm s;
     quendrel_qoa q;
     UCSR0B = (1 << TXEN0);
-    if (quendrel_ima_adpcm_init(&s, ima_data, sizeof ima_data, IMA_CHANNELS, IMA_BLOCK_ALIGN, IMA_FRAMES) == 0) {
+    if (quendrel_ima_adpcm_init(&s, ima, IMA_LENGTH, IMA_CHANNELS, IMA_BLOCK_ALIGN, IMA_FRAMES) == 0) {
         print("ima", checksum_ima(&s));
         if (quendrel_ima_adpcm_seek(&s, IMA_SEEK_FRAME) == 0)
             print("ima-seek", checksum_ima(&s));
     }
-    if (quendrel_qoa_init(&q, qoa_data, sizeof qoa_data) == 0) {
+    if (quendrel_qoa_init(&q, qoa, QOA_LENGTH) == 0) {
         print("qoa", checksum_qoa(&q));
         if (quendrel_qoa_seek(&q, QOA_SEEK_FRAME) == 0)
             print("qoa-seek", checksum_qoa(&q));

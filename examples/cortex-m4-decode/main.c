@@ -5,8 +5,10 @@
 
        ima.raw, ima-seek.raw (from IMA_SEEK_FRAME on), qoa.raw, qoa-seek.raw
 
-   16-bit little-endian interleaved PCM. sounds.h (made by the test) holds
-   the data arrays and their parameters. */
+   16-bit little-endian interleaved PCM. sounds.h (made by the test) gives
+   the arrays `ima` and `qoa` with their constants, as the headers
+   quendrel-cli writes for ima.wav and qoa.wav do, and the frames to seek
+   to. */
 #include <stddef.h>
 #include <stdint.h>
 
@@ -105,11 +107,11 @@ int main(void)
 {
     quendrel_ima_adpcm s;
     quendrel_qoa q;
-    if (quendrel_ima_adpcm_init(&s, ima_data, sizeof ima_data, IMA_CHANNELS, IMA_BLOCK_ALIGN, IMA_FRAMES) != 0 ||
+    if (quendrel_ima_adpcm_init(&s, ima, IMA_LENGTH, IMA_CHANNELS, IMA_BLOCK_ALIGN, IMA_FRAMES) != 0 ||
         write_ima("ima.raw", &s) != 0 || quendrel_ima_adpcm_seek(&s, IMA_SEEK_FRAME) != 0 ||
         write_ima("ima-seek.raw", &s) != 0)
         return 1;
-    if (quendrel_qoa_init(&q, qoa_data, sizeof qoa_data) != 0 || write_qoa("qoa.raw", &q) != 0 ||
+    if (quendrel_qoa_init(&q, qoa, QOA_LENGTH) != 0 || write_qoa("qoa.raw", &q) != 0 ||
         quendrel_qoa_seek(&q, QOA_SEEK_FRAME) != 0 || write_qoa("qoa-seek.raw", &q) != 0)
         return 1;
     return 0;

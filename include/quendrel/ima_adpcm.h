@@ -46,8 +46,10 @@
      36 bytes on 32-bit ARM. The step and index tables take 194 bytes of constant data
      (in RAM on AVR, like any const table there).
 */
-#ifndef QUENDREL_IMA_ADPCM_H
-#define QUENDREL_IMA_ADPCM_H
+/* Not QUENDREL_..._H: that is how the headers of sounds are guarded, and a
+   sound named "ima_adpcm" must not hide this header, nor this header it. */
+#ifndef QUENDREL_IMA_ADPCM_DECODER_INCLUDED
+#define QUENDREL_IMA_ADPCM_DECODER_INCLUDED
 
 #include <stddef.h>
 #include <stdint.h>

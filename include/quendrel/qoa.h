@@ -49,8 +49,10 @@
      pointers) and 80 bytes on 32-bit ARM; each further channel adds 24.
      The tables take 32 bytes of constant data.
 */
-#ifndef QUENDREL_QOA_H
-#define QUENDREL_QOA_H
+/* Not QUENDREL_..._H: that is how the headers of sounds are guarded, and a
+   sound named "qoa" must not hide this header, nor this header it. */
+#ifndef QUENDREL_QOA_DECODER_INCLUDED
+#define QUENDREL_QOA_DECODER_INCLUDED
 
 #include <stddef.h>
 #include <stdint.h>

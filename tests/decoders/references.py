@@ -129,9 +129,11 @@ def qoa_decode(path, folder):
 
 
 def c_array(name, data):
-    """`data` as a C array definition, 16 bytes a line."""
+    """`data` as a C array definition, 16 bytes a line, with NAME_LENGTH as a
+    quendrel-cli header has it."""
     lines = ["    " + ", ".join("0x%02x" % b for b in data[i:i + 16]) + "," for i in range(0, len(data), 16)]
-    return "const uint8_t %s[%d] QUENDREL_STORAGE = {\n%s\n};\n" % (name, len(data), "\n".join(lines))
+    return "#define %s_LENGTH %du\nstatic const uint8_t %s[%d] QUENDREL_STORAGE = {\n%s\n};\n" % (
+        name.upper(), len(data), name, len(data), "\n".join(lines))
 
 
 def fnv1a(data):
