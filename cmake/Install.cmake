@@ -2,10 +2,13 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
+set(QUENDREL_DECODER_HEADERS include/quendrel/ima_adpcm.h include/quendrel/qoa.h)
 if(WIN32)
-  # The zip: both programs, the README and the licence side by side.
+  # The zip: both programs, the README and the licence side by side, and the
+  # firmware decoders in include/quendrel/.
   install(TARGETS Quendrel quendrel-cli RUNTIME DESTINATION .)
   install(FILES README.md LICENSE DESTINATION .)
+  install(FILES ${QUENDREL_DECODER_HEADERS} DESTINATION include/quendrel)
   return()
 endif()
 
@@ -17,7 +20,7 @@ set(QUENDREL_CMAKE_DIR lib/cmake/Quendrel)
 install(TARGETS quendrel-cli EXPORT QuendrelTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT cli)
 # Quendrel::decoders: the decoders' headers, for firmware built against the package.
 install(TARGETS quendrel_decoders EXPORT QuendrelTargets COMPONENT cmake)
-install(FILES include/quendrel/ima_adpcm.h include/quendrel/qoa.h
+install(FILES ${QUENDREL_DECODER_HEADERS}
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quendrel COMPONENT cmake)
 install(FILES ${PROJECT_BINARY_DIR}/cli/quendrel-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT man)
 install(FILES README.md LICENSE DESTINATION ${QUENDREL_DOC_DIR} COMPONENT doc)

@@ -35,9 +35,11 @@ class ZipPackageTest(unittest.TestCase):
         shutil.rmtree(cls.folder)
 
     def test_files(self):
-        self.assertEqual(sorted(self.zip.namelist()),
+        files = [name for name in self.zip.namelist() if not name.endswith("/")]  # folders are entries too
+        self.assertEqual(sorted(files),
                          sorted("%s/%s" % (self.top, name) for name in
-                                ("Quendrel.exe", "quendrel-cli.exe", "README.md", "LICENSE")))
+                                ("Quendrel.exe", "quendrel-cli.exe", "README.md", "LICENSE",
+                                 "include/quendrel/ima_adpcm.h", "include/quendrel/qoa.h")))
 
     def test_programs_import_only_system_dlls(self):
         for program in ("Quendrel.exe", "quendrel-cli.exe"):
