@@ -176,12 +176,37 @@ class InstallTest(unittest.TestCase):
                         for keywords, header, _, _ in cases)
         with open(os.path.join(project, "CMakeLists.txt"), "w") as f:
             f.write("cmake_minimum_required(VERSION 3.25)\nproject(codecs C)\nfind_package(Quendrel 1.0 REQUIRED)\n"
-                    "add_executable(app main.c)\n" + calls)
+                    "add_executable(app main.c ima.c qoa.c)\n"
+                    "target_link_libraries(app PRIVATE Quendrel::decoders)\n" + calls)
+        # The firmware's decoders from the package play what the function made:
+        # each prints the frames it decoded.
+        with open(os.path.join(project, "ima.c"), "w") as f:
+            f.write("#include <quendrel/ima_adpcm.h>\n#include \"ima_default.h\"\n"
+                    "uint32_t ima_frames(void) {\n    quendrel_ima_adpcm s;\n    int16_t out[64];\n"
+                    "    uint32_t n, total = 0;\n"
+                    "    if (quendrel_ima_adpcm_init(&s, chime, CHIME_LENGTH, CHIME_CHANNELS, CHIME_BLOCK_ALIGN,"
+                    " CHIME_FRAMES) != 0) return 0;\n"
+                    "    while ((n = quendrel_ima_adpcm_read(&s, out, 64 / CHIME_CHANNELS)) > 0) total += n;\n"
+                    "    return total;\n}\n")
+        with open(os.path.join(project, "qoa.c"), "w") as f:
+            f.write("#include <quendrel/qoa.h>\n#include \"qoa.h\"\n"
+                    "uint32_t qoa_frames(void) {\n    quendrel_qoa q;\n    int16_t out[64];\n"
+                    "    uint32_t n, total = 0;\n"
+                    "    if (quendrel_qoa_init(&q, chime, CHIME_LENGTH) != 0) return 0;\n"
+                    "    while ((n = quendrel_qoa_read(&q, out, 64 / q.channels)) > 0) total += n;\n"
+                    "    return total;\n}\n")
         with open(os.path.join(project, "main.c"), "w") as f:
-            f.write("int main(void) { return 0; }\n")
+            f.write("#include <stdint.h>\n#include <stdio.h>\nuint32_t ima_frames(void);\nuint32_t qoa_frames(void);\n"
+                    "int main(void) {\n    printf(\"%lu %lu\\n\", (unsigned long)ima_frames(),"
+                    " (unsigned long)qoa_frames());\n    return 0;\n}\n")
         build = os.path.join(project, "build")
         run(["cmake", "-S", project, "-B", build, "-G", "Ninja", "-DCMAKE_PREFIX_PATH=" + self.prefix])
         run(["cmake", "--build", build])
+        frames = {}
+        for header in ("ima_default.h", "qoa.h"):
+            with open(os.path.join(build, "quendrel", "app", header), "rb") as f:
+                frames[header] = read_firmware_header(f.read())[0]["CHIME_FRAMES"]
+        self.assertEqual(run([os.path.join(build, "app")]), "%d %d\n" % (frames["ima_default.h"], frames["qoa.h"]))
         for keywords, header, align, bits in cases:
             with self.subTest(keywords=keywords):
                 with open(os.path.join(build, "quendrel", "app", header), "rb") as f:
