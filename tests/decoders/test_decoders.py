@@ -210,7 +210,8 @@ class QoaTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         if not ref.qoa_format_installed():
-            raise unittest.SkipTest("qoa-format is not installed: the decoders_npm fixture test installs it")
+            # The fixture test installs it: missing now, the set-up failed.
+            raise AssertionError("qoa-format is not installed: the decoders_qoa_format fixture test installs it")
         cls.folder = tempfile.TemporaryDirectory()
         cls.files = {}
         for name, channels, frames in cls.CASES:

@@ -110,8 +110,10 @@ class FirmwareCase(unittest.TestCase):
     attribute = None  # for the arrays quendrel-cli writes
     @classmethod
     def setUpClass(cls):
-        if ref.missing("sox", "node") or not ref.qoa_format_installed():
-            raise unittest.SkipTest("sox, node or qoa-format (the decoders_qoa_format fixture) is missing")
+        if ref.missing("sox", "node"):
+            raise unittest.SkipTest("sox or node is missing (scripts/install-deps installs them)")
+        if not ref.qoa_format_installed():
+            raise AssertionError("qoa-format is not installed: the decoders_qoa_format fixture test installs it")
         cls.temp = tempfile.TemporaryDirectory()
         cls.made = {}
         for made_by in ("tools", "ours"):
