@@ -44,6 +44,10 @@ TEST(DecodeWaveFormat, CommonFieldsAndTheEncoding) {
          WaveFormat{0x11, 1, 8000, 4055, 256, 4, 0x11, 505}},
         {"IMA ADPCM, cbSize 0", Le16(0x11) + Le16(1) + Le32(8000) + Le32(4055) + Le16(256) + Le16(4) + Le16(0),
          WaveFormat{0x11, 1, 8000, 4055, 256, 4, 0x11, 0}},
+        // Bytes after a cbSize of 0 are no field of the format.
+        {"IMA ADPCM, cbSize 0 and two bytes more",
+         Le16(0x11) + Le16(1) + Le32(8000) + Le32(4055) + Le16(256) + Le16(4) + Le16(0) + Le16(0x1234),
+         WaveFormat{0x11, 1, 8000, 4055, 256, 4, 0x11, 0}},
         {"MS ADPCM", Le16(2) + Le16(2) + Le32(8000) + Le32(8000) + Le16(512) + Le16(4) + Le16(32) + Le16(500),
          WaveFormat{2, 2, 8000, 8000, 512, 4, 2, 500}},
         {"PCM with a stray field", Le16(1) + Le16(1) + Le32(8000) + Le32(16000) + Le16(2) + Le16(16) + Le16(2) +
@@ -77,6 +81,9 @@ TEST(CountFrames, BlocksFactAndPartialBlocks) {
         {"IMA, a partial block of 10 bytes", imaMono, 256 + 10, std::nullopt, 505, 505 + 1 + 12},
         {"IMA, a block of its header only", imaMono, 256 + 4, std::nullopt, 505, 506},
         {"IMA, 3 bytes left", imaMono, 256 + 3, std::nullopt, 505, 505},
+        // A partial block holds no more frames than the format says a block does.
+        {"IMA, a partial block past the fmt's frames per block", WaveFormat{0x11, 1, 8000, 4055, 256, 4, 0x11, 500},
+         256 + 255, std::nullopt, 500, 1000},
         {"IMA stereo, computed", imaStereo, 1024, std::nullopt, 505, 1010},
         {"IMA stereo, a partial block", imaStereo, 512 + 8 + 8 + 7, std::nullopt, 505, 505 + 9},
         {"MS ADPCM", msAdpcm, 256 + 17, std::nullopt, 500, 500 + 22},
