@@ -4,17 +4,13 @@
 #include <array>
 #include <limits>
 
+#include <quendrel/ima_adpcm.h>
+
 namespace quendrel {
 namespace {
 
-constexpr std::array<int, 89> kStepSizes = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
-constexpr std::array<int, 8> kIndexChanges = {-1, -1, -1, -1, 2, 4, 6, 8};
+// The steps and index changes are the firmware decoder's own: the encoder's
+// model of a decoder cannot drift from the one that plays its codes.
 constexpr int kLastIndex = 88;
 
 // What a standard decoder holds between codes.
@@ -27,13 +23,14 @@ struct DecoderState {
 // its half and its quarter for the code's bits (each shifted from the step,
 // as decoders do), added or taken away, held to 16 bits.
 DecoderState Decode(DecoderState state, int code) {
-    const int step = kStepSizes[state.index];
+    const int step = quendrel_ima_adpcm_steps[state.index];
     int difference = step >> 3;
     if (code & 4) difference += step;
     if (code & 2) difference += step >> 1;
     if (code & 1) difference += step >> 2;
     const int sample = (code & 8) ? state.sample - difference : state.sample + difference;
-    return {std::clamp(sample, -32768, 32767), std::clamp(state.index + kIndexChanges[code & 7], 0, kLastIndex)};
+    return {std::clamp(sample, -32768, 32767),
+            std::clamp(state.index + quendrel_ima_adpcm_index_steps[code & 7], 0, kLastIndex)};
 }
 
 long long Squared(int error) { return static_cast<long long>(error) * error; }
@@ -49,7 +46,7 @@ struct Choice {
 Choice Nearest(DecoderState state, int target) {
     const int sign = target < state.sample ? 8 : 0;
     int left = sign ? state.sample - target : target - state.sample;
-    int step = kStepSizes[state.index];
+    int step = quendrel_ima_adpcm_steps[state.index];
     int magnitude = 0;
     for (int bit = 4; bit != 0; bit >>= 1, step >>= 1) {
         if (left >= step) {
