@@ -55,12 +55,8 @@ Option Conversion(const char* name, bool takesValue, ConversionOption apply) {
 #else
 Option Conversion(const char* name, bool takesValue, std::nullptr_t) {
     return {name, nullptr, takesValue, true, [name](CommandLine&, const Value&) {
-#ifdef _WIN32
-                return std::string(name) + ": converting is in the Linux build of quendrel-cli";
-#else
                 return std::string(name) +
                        ": this quendrel-cli was built without libsndfile and libsoxr, which converting needs";
-#endif
             }};
 }
 #endif

@@ -1,38 +1,27 @@
 #include "convert/audio_libraries.h"
 
-#include <dlfcn.h>
+#include "convert/shared_library.h"
 
-#include <stdexcept>
-#include <string>
+// The libraries' file names, which the build knows: the Linux sonames, or the
+// DLLs that ship beside the Windows program.
+#ifndef QUENDREL_SNDFILE_LIBRARY
+#error "QUENDREL_SNDFILE_LIBRARY names libsndfile's file"
+#endif
+#ifndef QUENDREL_SOXR_LIBRARY
+#error "QUENDREL_SOXR_LIBRARY names libsoxr's file"
+#endif
 
 namespace quendrel {
-namespace {
-
-// The libraries stay loaded for the life of the process, as linked ones would.
-class Library {
-public:
-    explicit Library(const char* soname) : soname_(soname), handle_(dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {
-        if (handle_ == nullptr) throw std::runtime_error(std::string("cannot load ") + soname + ": " + dlerror());
-    }
-    template <typename Function>
-    void Find(Function& function, const char* name) const {
-        void* symbol = dlsym(handle_, name);
-        if (symbol == nullptr) throw std::runtime_error(std::string(soname_) + " has no " + name);
-        function = reinterpret_cast<Function>(symbol);
-    }
-
-private:
-    const char* soname_;
-    void* handle_;
-};
-
-}  // namespace
 
 const Sndfile& LoadedSndfile() {
     static const Sndfile sndfile = [] {
-        const Library library("libsndfile.so.1");
+        const SharedLibrary library(QUENDREL_SNDFILE_LIBRARY);
         Sndfile loaded{};
+#ifdef _WIN32
+        library.Find(loaded.open, "sf_wchar_open");
+#else
         library.Find(loaded.open, "sf_open");
+#endif
         library.Find(loaded.close, "sf_close");
         library.Find(loaded.readDouble, "sf_readf_double");
         library.Find(loaded.error, "sf_error");
@@ -45,7 +34,7 @@ const Sndfile& LoadedSndfile() {
 
 const Soxr& LoadedSoxr() {
     static const Soxr soxr = [] {
-        const Library library("libsoxr.so.0");
+        const SharedLibrary library(QUENDREL_SOXR_LIBRARY);
         Soxr loaded{};
         library.Find(loaded.ioSpec, "soxr_io_spec");
         library.Find(loaded.qualitySpec, "soxr_quality_spec");

@@ -11,7 +11,11 @@ namespace quendrel {
 // exporting a short sound. Each raises std::runtime_error, naming the library
 // and why, when it cannot be loaded.
 struct Sndfile {
+#ifdef _WIN32
+    decltype(&sf_wchar_open) open;  // paths there are UTF-16
+#else
     decltype(&sf_open) open;
+#endif
     decltype(&sf_close) close;
     decltype(&sf_readf_double) readDouble;
     decltype(&sf_error) error;

@@ -50,7 +50,7 @@ std::string CodecRefusal(SampleFormat format, unsigned channels, unsigned blockA
 template <typename Encoder>
 std::unique_ptr<SpoolFile> EncodeSpooled(const SpoolFile& pcm, unsigned channels, Encoder& encoder) {
     auto encoded = std::make_unique<SpoolFile>();
-    std::FILE* file = std::fopen(pcm.path().string().c_str(), "rb");
+    std::FILE* file = pcm.OpenForReading();
     if (file == nullptr) throw std::runtime_error("cannot read the converted samples back from a temporary file");
     std::vector<unsigned char> bytes(kBlockFrames * channels * 2), out;
     std::vector<std::int16_t> samples;

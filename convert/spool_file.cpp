@@ -7,7 +7,10 @@
 #include <system_error>
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <process.h>
+#include <sys/stat.h>
 #define getpid _getpid
 #else
 #include <unistd.h>
@@ -18,6 +21,21 @@ namespace {
 
 [[noreturn]] void Fail() { throw std::runtime_error("cannot keep the converted samples in a temporary file"); }
 
+// Makes the file at `path` and opens it for writing; never takes over one
+// that is there (errno EEXIST). The Windows C library has no "x" mode and
+// takes paths in UTF-16.
+std::FILE* CreateNew(const std::filesystem::path& path) {
+#ifdef _WIN32
+    const int descriptor = _wopen(path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (descriptor < 0) return nullptr;
+    std::FILE* file = _fdopen(descriptor, "wb");
+    if (file == nullptr) _close(descriptor);
+    return file;
+#else
+    return std::fopen(path.c_str(), "wbx");
+#endif
+}
+
 }  // namespace
 
 SpoolFile::SpoolFile() {
@@ -27,11 +45,18 @@ SpoolFile::SpoolFile() {
     if (error) Fail();
     for (int attempt = 0; attempt < 100 && file_ == nullptr; ++attempt) {
         path_ = folder / ("quendrel-" + std::to_string(getpid()) + "-" + std::to_string(made++) + ".samples");
-        // "x": made here, never an existing file taken over.
-        file_ = std::fopen(path_.string().c_str(), "wbx");
+        file_ = CreateNew(path_);
         if (file_ == nullptr && errno != EEXIST) break;
     }
     if (file_ == nullptr) Fail();
+}
+
+std::FILE* SpoolFile::OpenForReading() const {
+#ifdef _WIN32
+    return _wfopen(path_.c_str(), L"rb");
+#else
+    return std::fopen(path_.c_str(), "rb");
+#endif
 }
 
 SpoolFile::~SpoolFile() {

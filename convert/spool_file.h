@@ -28,6 +28,9 @@ public:
     // the close reports an error. Nothing may be appended after it.
     void Finish();
 
+    // Opens the finished file for reading, or returns nullptr.
+    std::FILE* OpenForReading() const;
+
     const std::filesystem::path& path() const { return path_; }
     std::uint64_t size() const { return size_; }
 

@@ -116,8 +116,8 @@ TEST(ParseCommandLine, UsageErrorsNameTheirCause) {
     }
 }
 
-// Converting needs libsndfile and libsoxr, which only the Linux build has;
-// elsewhere the options are refused with a line saying so.
+// Converting needs libsndfile and libsoxr; a build without them refuses the
+// options with a line saying so.
 TEST(ParseCommandLine, ConversionOptions) {
 #ifdef QUENDREL_HAVE_CONVERSION
     const CommandLine line =
@@ -174,7 +174,7 @@ TEST(ParseCommandLine, ConversionOptions) {
 #else
     const CommandLine line = Parse({"--firmware", "--rate", "16000", "a.wav"});
     EXPECT_EQ(line.action, Action::UsageError);
-    EXPECT_EQ(line.error, "--rate: converting is in the Linux build of quendrel-cli");
+    EXPECT_EQ(line.error, "--rate: this quendrel-cli was built without libsndfile and libsoxr, which converting needs");
 #endif
 }
 

@@ -12,13 +12,37 @@
 namespace quendrel {
 namespace {
 
+// The system's temporary folder, pointed at another for one test: TMPDIR
+// here, TMP on Windows.
+class TemporaryFolderOverride {
+public:
+    explicit TemporaryFolderOverride(const std::filesystem::path& folder) {
+        const char* saved = std::getenv(kVariable);
+        had_ = saved != nullptr;
+        if (had_) saved_ = saved;
+        Set(folder.string().c_str());
+    }
+    ~TemporaryFolderOverride() { Set(had_ ? saved_.c_str() : nullptr); }
+    TemporaryFolderOverride(const TemporaryFolderOverride&) = delete;
+    TemporaryFolderOverride& operator=(const TemporaryFolderOverride&) = delete;
+
+private:
+#ifdef _WIN32
+    static constexpr const char* kVariable = "TMP";
+    static void Set(const char* value) { _putenv_s(kVariable, value ? value : ""); }
+#else
+    static constexpr const char* kVariable = "TMPDIR";
+    static void Set(const char* value) { value ? ::setenv(kVariable, value, 1) : ::unsetenv(kVariable); }
+#endif
+    bool had_ = false;
+    std::string saved_;
+};
+
 // The temporary folder is shared: a name taken there, by a file or by a link
 // another user planted, is passed over, never written through.
 TEST(SpoolFile, NeverWritesThroughANameThatIsTaken) {
     test::TempFolder folder;
-    const char* saved = std::getenv("TMPDIR");
-    const std::string restore = saved ? saved : "";
-    ::setenv("TMPDIR", folder.path().c_str(), 1);
+    const TemporaryFolderOverride temporary(folder.path());
     const auto sentinel = folder.Write("sentinel", "keep me");
     std::filesystem::path next;
     {
@@ -29,7 +53,12 @@ TEST(SpoolFile, NeverWritesThroughANameThatIsTaken) {
         const unsigned number = static_cast<unsigned>(std::stoul(name.substr(dash + 1)));
         for (unsigned n = number + 1; n <= number + 5; ++n) {
             const std::string taken = name.substr(0, dash + 1) + std::to_string(n) + ".samples";
+#ifdef _WIN32
+            // Links need a privilege there: the names are taken by files.
+            std::filesystem::copy_file(sentinel, folder.path() / taken);
+#else
             std::filesystem::create_symlink(sentinel, folder.path() / taken);
+#endif
         }
         SpoolFile second;
         const unsigned char bytes[] = {1, 2, 3};
@@ -41,11 +70,6 @@ TEST(SpoolFile, NeverWritesThroughANameThatIsTaken) {
     }
     EXPECT_FALSE(std::filesystem::exists(next));  // removed with its spool
     EXPECT_EQ(test::ReadAll(sentinel), "keep me");
-    if (saved) {
-        ::setenv("TMPDIR", restore.c_str(), 1);
-    } else {
-        ::unsetenv("TMPDIR");
-    }
 }
 
 }  // namespace
