@@ -3,37 +3,51 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(QUENDREL_DECODER_HEADERS include/quendrel/ima_adpcm.h include/quendrel/qoa.h)
-if(WIN32)
-  # The zip: both programs, the README and the licence side by side, and the
-  # firmware decoders in include/quendrel/.
-  install(TARGETS Quendrel quendrel-cli RUNTIME DESTINATION .)
-  install(FILES README.md LICENSE DESTINATION .)
-  install(FILES ${QUENDREL_DECODER_HEADERS} DESTINATION include/quendrel)
-  return()
-endif()
-
-set(QUENDREL_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/quendrel)
 # The CMake package is the same for every architecture: lib/cmake, not the
 # multiarch library folder.
 set(QUENDREL_CMAKE_DIR lib/cmake/Quendrel)
+if(WIN32)
+  # The zip: the programs in bin/ with the DLLs the CLI loads from its own
+  # folder, the decoders in include/quendrel/, the CMake package in
+  # lib/cmake/Quendrel/, the README and the licence at the top, and the
+  # licences of the libraries in the DLLs in licenses/.
+  set(QUENDREL_BIN_DIR bin)
+  set(QUENDREL_INCLUDE_DIR include)
+  install(TARGETS Quendrel RUNTIME DESTINATION ${QUENDREL_BIN_DIR})
+  if(QUENDREL_AUDIO_FOUND)
+    install(FILES ${QUENDREL_AUDIO_DLLS} DESTINATION ${QUENDREL_BIN_DIR})
+    install(DIRECTORY ${QUENDREL_AUDIO_LICENSES}/ DESTINATION licenses)
+  else()
+    message(WARNING "The zip would hold a quendrel-cli.exe without conversion: no libsndfile and libsoxr "
+                    "(scripts/build-windows-audio)")
+  endif()
+  install(FILES README.md LICENSE DESTINATION .)
+else()
+  set(QUENDREL_BIN_DIR ${CMAKE_INSTALL_BINDIR})
+  set(QUENDREL_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR})
+  set(QUENDREL_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/quendrel)
+  install(FILES ${PROJECT_BINARY_DIR}/cli/quendrel-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT man)
+  install(FILES README.md LICENSE DESTINATION ${QUENDREL_DOC_DIR} COMPONENT doc)
+endif()
 
-install(TARGETS quendrel-cli EXPORT QuendrelTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT cli)
+install(TARGETS quendrel-cli EXPORT QuendrelTargets RUNTIME DESTINATION ${QUENDREL_BIN_DIR} COMPONENT cli)
 # Quendrel::decoders: the decoders' headers, for firmware built against the package.
 install(TARGETS quendrel_decoders EXPORT QuendrelTargets COMPONENT cmake)
-install(FILES ${QUENDREL_DECODER_HEADERS}
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quendrel COMPONENT cmake)
-install(FILES ${PROJECT_BINARY_DIR}/cli/quendrel-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT man)
-install(FILES README.md LICENSE DESTINATION ${QUENDREL_DOC_DIR} COMPONENT doc)
+install(FILES ${QUENDREL_DECODER_HEADERS} DESTINATION ${QUENDREL_INCLUDE_DIR}/quendrel COMPONENT cmake)
 
 install(EXPORT QuendrelTargets NAMESPACE Quendrel:: DESTINATION ${QUENDREL_CMAKE_DIR} COMPONENT cmake)
 configure_package_config_file(cmake/QuendrelConfig.cmake.in ${PROJECT_BINARY_DIR}/QuendrelConfig.cmake
                               INSTALL_DESTINATION ${QUENDREL_CMAKE_DIR})
-# A Cortex-M project has 4-byte pointers and must find the package all the same.
+# A Cortex-M project has 4-byte pointers and must find the package all the
+# same, and so must a 64-bit project the package of the 32-bit Windows build.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/QuendrelConfigVersion.cmake
                                  COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
 install(FILES ${PROJECT_BINARY_DIR}/QuendrelConfig.cmake ${PROJECT_BINARY_DIR}/QuendrelConfigVersion.cmake
               cmake/QuendrelSounds.cmake
         DESTINATION ${QUENDREL_CMAKE_DIR} COMPONENT cmake)
+if(WIN32)
+  return()
+endif()
 
 # What only the Debian package holds, in the places Debian asks for: the man
 # page compressed; the README, the copyright (the licence) and the changelog

@@ -8,7 +8,7 @@ sox's, libsndfile's and qoa-format's own on speech and music, each compared
 at the block size that tool chose. Sizes are as the formats give them.
 
 The firmware's C decoders (include/quendrel/ima_adpcm.h, qoa.h) must give
-those same samples: QUENDREL_CODEC_DECODER is a program run as
+those same samples, where QUENDREL_CODEC_DECODER names a program run as
 `DECODER ima|qoa FILE` (tests/decoders/decode_file.c) that writes the frames
 of an IMA ADPCM WAV or a QOA file as 16-bit little-endian samples to
 standard output.
@@ -29,7 +29,9 @@ from firmware_header import read_firmware_header  # noqa: E402
 import codec_files as codecs  # noqa: E402
 
 CLI = os.environ["QUENDREL_CLI"]
-C_DECODER = os.environ["QUENDREL_CODEC_DECODER"]
+# The Linux builds also hold our firmware decoders to the others; the Windows
+# builds, run under Wine, test the encoders in the program.
+C_DECODER = os.environ.get("QUENDREL_CODEC_DECODER")
 SPEECH = ("Quendrel turns sound into headers for firmware. The quick brown fox jumps over the lazy dog, "
           "and the five boxing wizards jump quickly. A small speaker plays it back from flash.")
 
@@ -95,10 +97,11 @@ class CodecTest(unittest.TestCase):
         self.assertGreaterEqual(min(len(by_sox), len(by_sndfile)), frames)
         np.testing.assert_array_equal(by_sox[:frames], by_sndfile[:frames])
         np.testing.assert_array_equal(by_sox[:frames], here[:frames])
-        # The firmware's decoder, which stops at the fact chunk's count.
-        decoded = subprocess.run([C_DECODER, "ima", wav], check=True, capture_output=True).stdout
-        ours = np.frombuffer(decoded, "<i2").reshape(-1, constants["SOUND_CHANNELS"])
-        np.testing.assert_array_equal(ours, here[:frames])
+        if C_DECODER:
+            # The firmware's decoder, which stops at the fact chunk's count.
+            decoded = subprocess.run([C_DECODER, "ima", wav], check=True, capture_output=True).stdout
+            ours = np.frombuffer(decoded, "<i2").reshape(-1, constants["SOUND_CHANNELS"])
+            np.testing.assert_array_equal(ours, here[:frames])
         return here[:frames], here[frames:]
 
     def test_ima_adpcm_decodes_alike_everywhere_and_sizes(self):
@@ -221,8 +224,9 @@ class CodecTest(unittest.TestCase):
                                  (channels, constants["SOUND_SAMPLE_RATE"], frames))
                 _, rate, here = codecs.decode_qoa(array)
                 np.testing.assert_array_equal(by_npm, here)
-                decoded = subprocess.run([C_DECODER, "qoa", qoa], check=True, capture_output=True).stdout
-                np.testing.assert_array_equal(np.frombuffer(decoded, "<i2").reshape(-1, channels), here)
+                if C_DECODER:
+                    decoded = subprocess.run([C_DECODER, "qoa", qoa], check=True, capture_output=True).stdout
+                    np.testing.assert_array_equal(np.frombuffer(decoded, "<i2").reshape(-1, channels), here)
                 self.assertGreater(codecs.snr(here, reference), 15)
 
     def test_qoa_lengths_and_the_short_last_slice(self):

@@ -20,6 +20,7 @@ import unittest
 import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+from cli_case import ERROR_LINE_END, UNDER_WINE  # noqa: E402
 from firmware_header import read_firmware_header  # noqa: E402
 from wav_file import read_wav  # noqa: E402
 import measure  # noqa: E402
@@ -212,7 +213,8 @@ class ConvertTest(unittest.TestCase):
         square = np.where(np.arange(44100) // 74 % 2 == 0, 32767, -32768).astype("<i2")
         self.write_s16("square.wav", 44100, square.tobytes())
         constants, _, errors = self.convert(self.path("square.wav"), "--rate", "8000")
-        self.assertRegex(errors.decode(), r"^quendrel-cli: \S*square\.wav: \d+ samples clipped in the conversion\n$")
+        self.assertRegex(errors.decode(),
+                         r"^quendrel-cli: \S*square\.wav: \d+ samples clipped in the conversion%s$" % ERROR_LINE_END)
         self.assertEqual(constants["SOUND_SAMPLE_RATE"], 8000)
 
     def test_damaged_and_short_inputs(self):
@@ -296,9 +298,10 @@ class ConvertTest(unittest.TestCase):
                 with open(self.path(name), "wb") as f:
                     f.write(float_wav(values))
                 _, _, errors = self.convert(self.path(name), "--sample", "s16", "--no-dither")
-                self.assertRegex(errors.decode(), r"^quendrel-cli: \S*%s: %d samples clipped in the conversion\n$"
-                                 % (name.replace(".", r"\."), clipped))
+                self.assertRegex(errors.decode(), r"^quendrel-cli: \S*%s: %d samples clipped in the conversion%s$"
+                                 % (name.replace(".", r"\."), clipped, ERROR_LINE_END))
 
+    @unittest.skipIf(UNDER_WINE, "a limit of open files is a POSIX process's")
     def test_converted_sounds_hold_no_descriptors(self):
         """Hundreds of converted sounds in one header, and a header each for
         many, under a low limit of open files; no temporary file stays."""
