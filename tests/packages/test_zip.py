@@ -137,6 +137,11 @@ class ZipPackageTest(unittest.TestCase):
         result = self.wine(cli, "--firmware", "--rate", "8000", "-o", "-", "chime.wav", cwd=work, env=environment)
         self.assertEqual(result.returncode, 1)
         self.assertIn(("cannot load %s from the program's folder" % LIBRARIES[0]).encode(), result.stderr)
+        # One line, with Windows' reason for the failed load (Wine's words or
+        # Windows': "Module not found", "The specified module could not be
+        # found"), without the line end and full stop Windows' text has.
+        self.assertRegex(result.stderr.decode(), r"^quendrel-cli: cannot load %s from the program's folder: "
+                         r"[^\r\n]*not (be )?found\r\n$" % re.escape(LIBRARIES[0]))
         self.assertEqual(os.listdir(work).count("decoy-loaded") + os.listdir(on_path).count("decoy-loaded"), 0)
         # Without a conversion it needs no library.
         result = self.wine(cli, "--firmware", "-o", "-", chime, cwd=work, env=environment)
