@@ -151,6 +151,8 @@ class ZipPackageTest(unittest.TestCase):
         result = self.wine(cli, "--firmware", "--rate", "8000", "-o", "-", "chime.wav", cwd=work, env=environment)
         self.assertEqual(result.returncode, 1)
         self.assertIn("decoy-loaded", os.listdir(work))
+        # A library without the functions is refused, naming the one it lacks.
+        self.assertIn(("%s has no sf_wchar_open" % LIBRARIES[0]).encode(), result.stderr)
 
     @unittest.skipUnless(WINDOWS == "win64", "the CMake package is tried from the win64 zip")
     def test_cmake_package_builds_the_examples(self):
