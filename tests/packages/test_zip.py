@@ -153,6 +153,15 @@ class ZipPackageTest(unittest.TestCase):
         self.assertIn("decoy-loaded", os.listdir(work))
         # A library without the functions is refused, naming the one it lacks.
         self.assertIn(("%s has no sf_wchar_open" % LIBRARIES[0]).encode(), result.stderr)
+        # A file of that name that is no library: Windows' reason names it
+        # where its text has a placeholder ("Bad EXE format for %1", "%1 is
+        # not a valid Win32 application").
+        with open(os.path.join(alone, LIBRARIES[0]), "wb") as f:
+            f.write(b"not a library\n")
+        result = self.wine(cli, "--firmware", "--rate", "8000", "-o", "-", "chime.wav", cwd=work, env=environment)
+        self.assertEqual(result.returncode, 1)
+        self.assertRegex(result.stderr.decode(), r"^quendrel-cli: cannot load {0} from the program's folder: "
+                         r"[^%\r\n]*{0}[^%\r\n]*\r\n$".format(re.escape(LIBRARIES[0])))
 
     @unittest.skipUnless(WINDOWS == "win64", "the CMake package is tried from the win64 zip")
     def test_cmake_package_builds_the_examples(self):
