@@ -53,7 +53,7 @@
      for data in an AVR's PROGMEM.
 
    Size
-     sizeof(quendrel_qoa) with 2 channels is 76 bytes on AVR (2-byte
+     sizeof(quendrel_qoa) with 2 channels is 78 bytes on AVR (2-byte
      pointers) and 80 bytes on 32-bit ARM; each further channel adds 24.
      The table of residuals and weight steps takes 512 bytes of constant
      data: in flash on AVR (PROGMEM, read with pgm_read_word), so no RAM
