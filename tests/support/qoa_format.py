@@ -16,7 +16,9 @@ import sys
 
 PACKAGE = "qoa-format"
 VERSION = "1.0.1"
-NPM_DIR = os.environ["QUENDREL_NPM_DIR"]
+# Run by hand, the native build's folder.
+NPM_DIR = os.environ.get("QUENDREL_NPM_DIR", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                                          "build", "native", "npm"))
 MODULES = os.path.join(NPM_DIR, "node_modules")
 FAILED = os.path.join(NPM_DIR, "qoa-format-not-installed.txt")
 
