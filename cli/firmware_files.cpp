@@ -149,9 +149,9 @@ bool WriteJob(const CommandLine& line, const HeaderJob& job, ProgressDisplay& pr
 
     ChosenOutput chosen = ChooseOutput(line, job.files.front());
     // The output's problems name it and say what the system said.
+    const std::filesystem::path shown = chosen.path.empty() ? std::filesystem::path("standard output") : chosen.path;
     const auto cannotWrite = [&](const SystemError& why) {
-        Print(Problem(chosen.path.empty() ? std::filesystem::path("standard output") : chosen.path, "cannot be written: " + why.Reason()),
-              errors);
+        Print(Problem(shown, "cannot be written: " + why.Reason()), errors);
         return false;
     };
     SystemError failure(0);
