@@ -41,11 +41,12 @@ def wav(samples: bytes, fmt=PCM) -> bytes:
 # The system's words for each cause of an output that cannot be written: the
 # C library's natively; under Wine, Wine's or Windows' for the Win32 error the
 # cause becomes ("Path not found", "The system cannot find the path
-# specified"), without the full stop Windows' text ends with.
+# specified"), without the full stop Windows' text ends with. Windows says a
+# write-protected medium; Wine makes a read-only file system a denied access.
 CAUSES = {
     errno.ENOENT: r"path not found|cannot find the path specified",
     errno.EISDIR: r"access (is )?denied",
-    errno.EROFS: r"write[- ]protected",
+    errno.EROFS: r"write[- ]protected|access (is )?denied",
     errno.ENOSPC: r"disk full|not enough space on the disk",
 }
 
