@@ -112,8 +112,7 @@ class FirmwareCase(unittest.TestCase):
     def setUpClass(cls):
         if ref.missing("sox", "node"):
             raise unittest.SkipTest("sox or node is missing (scripts/install-deps installs them)")
-        if not ref.qoa_format_installed():
-            raise AssertionError("qoa-format is not installed: the decoders_qoa_format fixture test installs it")
+        ref.qoa_format.node_modules()  # fails at once, with npm's reason, where the package could not be had
         cls.temp = tempfile.TemporaryDirectory()
         cls.made = {}
         for made_by in ("tools", "ours"):
