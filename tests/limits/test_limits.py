@@ -1,8 +1,8 @@
 """The limits of cmake/QuendrelLimits.cmake, each run at its edges through
 every place that reads it: the CLI's checks and messages, the conversion
 (which writes the values it was given, and checks a block against a sound's
-own channels), quendrel_add_sounds at configure time, and the help text and
-man page. A limit changed anywhere but in the table fails here."""
+own channels), quendrel_add_sounds at configure time, the help text and man
+page, and the README. A limit changed anywhere but in the table fails here."""
 
 import os
 import re
@@ -161,6 +161,20 @@ class HelpLimitsTest(unittest.TestCase):
                 channels = text[text.index("--channels N"):text.index("--sample FORMAT")]
                 for count in CHANNEL_COUNTS:
                     self.assertIn("%d: " % count, channels)
+
+
+class ReadmeLimitsTest(unittest.TestCase):
+    """The manual's tables of options say what the help says."""
+
+    def test_every_limit_is_named(self):
+        with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
+            text = " ".join(f.read().split())
+        self.assertIn("(a power of two, 1 to %d)" % HIGHEST_ALIGN, text)
+        self.assertIn("resample to HZ (%d to %d)" % (LOWEST_RATE, HIGHEST_RATE), text)
+        self.assertIn("a multiple of %d x channels from %d x channels to %d; %d x channels if not given"
+                      % (BLOCK_STEP, BLOCK_LEAST, BLOCK_MOST, BLOCK_DEFAULT), text)
+        self.assertIn("an ALIGN that is no power of two from 1 to %d, a BLOCK_ALIGN that is no multiple of %d from %d "
+                      "to %d" % (HIGHEST_ALIGN, BLOCK_STEP, BLOCK_LEAST, BLOCK_MOST), text)
 
 
 # A project that takes the CLI under test as Quendrel::cli, as the package's
