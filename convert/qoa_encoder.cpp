@@ -51,6 +51,12 @@ constexpr std::array<int, 4> kLeans = {0, 1, 2, 3};
 // The slice of `count` samples (1 to 20, `stride` apart) that decodes with the
 // least error, of every scale factor and way; `predictor` is left as the
 // decoder leaves it.
+// The ways a slice is coded: every scale factor with each lean, and last the
+// way that holds the weights where they are (scale factor 1, every residual
+// +1, a weight step of 0).
+constexpr int kWays = 16 * static_cast<int>(kLeans.size());
+constexpr int kHold = kWays;
+
 std::uint64_t EncodeSlice(const std::int16_t* samples, std::size_t stride, std::uint32_t count,
                           Predictor& predictor, int& lastScale) {
     std::uint64_t best = 0;
@@ -59,10 +65,10 @@ std::uint64_t EncodeSlice(const std::int16_t* samples, std::size_t stride, std::
     // From the last slice's scale factor, which most often wins: the others
     // then give up as soon as they are worse.
     const int first = lastScale;
-    for (int k = 0; k < 16 * static_cast<int>(kLeans.size()); ++k) {
-        const int scale = (first + k) % 16;
+    for (int k = 0; k <= kHold; ++k) {
+        const int scale = k == kHold ? 0 : (first + k) % 16;
         const auto& values = kResiduals[scale];
-        const int lean = kLeans[k / 16] * quendrel_qoa_scale_factors[scale] / 8;
+        const int lean = k == kHold ? 0 : kLeans[k / 16] * quendrel_qoa_scale_factors[scale] / 8;
         Predictor p = predictor;
         std::uint64_t slice = static_cast<std::uint64_t>(scale) << 60;
         long long error = 0;
@@ -75,7 +81,7 @@ std::uint64_t EncodeSlice(const std::int16_t* samples, std::size_t stride, std::
             const int aim = sample + (sample < predicted ? -lean : lean);
             int chosen = 0, decoded = 0;
             long long chosenDistance = -1;
-            for (int r = 0; r < 8; ++r) {
+            for (int r = 0; r < (k == kHold ? 1 : 8); ++r) {
                 const int value = std::clamp(predicted + values[r], -32768, 32767);
                 const long long d = Squared(aim - value);
                 if (chosenDistance < 0 || d < chosenDistance) {
@@ -90,31 +96,43 @@ std::uint64_t EncodeSlice(const std::int16_t* samples, std::size_t stride, std::
             quendrel_qoa_update(&p, static_cast<std::int16_t>(decoded), values[chosen]);
         }
         if (i < count) continue;
+        // A way after which the next prediction would overflow would leave
+        // the next slice nothing to code with: never a choice either.
+        std::int32_t next = 0;
+        if (quendrel_qoa_predict(&p, &next) != 0) continue;
         error += WeightPenalty(p);
         if (bestError < 0 || error < bestError) {
             bestError = error;
             best = slice;
             bestPredictor = p;
-            lastScale = scale;
+            if (k != kHold) lastScale = scale;
         }
     }
-    // Every way shares the slice's first prediction: none is left only when
-    // that overflows, which the weight penalty keeps any sound from reaching.
-    if (bestError < 0) throw std::runtime_error("the QOA predictor outgrew 32 bits: the sound cannot be coded");
+    // Only a sound that drives the weights so far that no way of a slice
+    // keeps its predictions within 32 bits: a stream that went on would be
+    // damage to every decoder.
+    if (bestError < 0) throw std::runtime_error("too loud for QOA's predictor (it would overflow): not coded");
     predictor = bestPredictor;
     return best;
 }
 
 }  // namespace
 
-QoaEncoder::QoaEncoder(unsigned channels, std::uint32_t rate, std::uint32_t frames)
+namespace {
+
+// The usual start: the last sample twice, the one before taken away.
+void StartWeights(Predictor& p) {
+    p.weights[0] = p.weights[1] = 0;
+    p.weights[2] = -(1 << 13);
+    p.weights[3] = 1 << 14;
+}
+
+}  // namespace
+
+QoaEncoder::QoaEncoder(unsigned channels, std::uint32_t rate, std::uint32_t frames, std::span<const Predictor> start)
     : channels_(channels), rate_(rate), frames_(frames), predictors_(channels) {
-    // The usual start: the last sample twice, the one before taken away.
-    for (Predictor& p : predictors_) {
-        p = Predictor{};
-        p.weights[2] = -(1 << 13);
-        p.weights[3] = 1 << 14;
-    }
+    for (Predictor& p : predictors_) StartWeights(p);
+    std::copy(start.begin(), start.begin() + std::min<std::size_t>(start.size(), channels), predictors_.begin());
 }
 
 void QoaEncoder::Encode(std::span<const std::int16_t> samples, std::vector<unsigned char>& out) {
@@ -147,8 +165,12 @@ void QoaEncoder::EncodeFrame(const std::int16_t* samples, std::uint32_t frames, 
     Put16(out, QoaFrameBytes(channels_, frames));
     for (Predictor& p : predictors_) {
         // The decoder starts the frame from these 16-bit values: so does the
-        // encoder, should a weight have outgrown them.
+        // encoder, should a weight have outgrown them. Cut to 16 bits, weights
+        // whose first prediction would overflow start afresh: a frame's header
+        // may hold any state.
         for (std::int32_t& w : p.weights) w = static_cast<std::int16_t>(w);
+        std::int32_t first = 0;
+        if (quendrel_qoa_predict(&p, &first) != 0) StartWeights(p);
         for (const std::int16_t h : p.history) Put16(out, static_cast<std::uint16_t>(h));
         for (const std::int32_t w : p.weights) Put16(out, static_cast<std::uint16_t>(w));
     }

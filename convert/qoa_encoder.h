@@ -30,20 +30,25 @@ inline std::uint32_t QoaFrameBytes(unsigned channels, std::uint32_t samples) {
 // scale factor, choosing every residual as the one whose decoded sample
 // comes nearest, with the predictor run as the decoder runs it, and keeps the
 // scale factor of least error; predictors whose weights grow large are
-// penalised, as they would overflow a decoder's 16-bit state.
+// penalised, as they would overflow a decoder's 16-bit state. A way whose
+// prediction would overflow 32 bits, which every decoder takes for damage, is
+// never chosen: a sound that leaves a slice no other way (loud square waves
+// can) is refused with std::runtime_error rather than written damaged.
 class QoaEncoder {
 public:
+    // The decoder's own predictor state (quendrel/qoa.h).
+    using Predictor = quendrel_qoa_channel;
+
     // `frames`: the frames the stream will hold, which its header gives first.
-    QoaEncoder(unsigned channels, std::uint32_t rate, std::uint32_t frames);
+    // `start`: each channel's predictor before the first frame; the usual
+    // start when empty.
+    QoaEncoder(unsigned channels, std::uint32_t rate, std::uint32_t frames, std::span<const Predictor> start = {});
 
     // Takes interleaved samples; appends the stream's header and every frame
     // they complete.
     void Encode(std::span<const std::int16_t> samples, std::vector<unsigned char>& out);
     // Appends the last, short frame, if any.
     void Finish(std::vector<unsigned char>& out);
-
-    // The decoder's own predictor state (quendrel/qoa.h).
-    using Predictor = quendrel_qoa_channel;
 
 private:
     void EncodeFrame(const std::int16_t* samples, std::uint32_t frames, std::vector<unsigned char>& out);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <stdexcept>
 #include <vector>
 
 #include "convert/ima_adpcm_encoder.h"
@@ -90,34 +91,58 @@ std::vector<std::vector<int>> DecodeQoaFrames(const std::vector<unsigned char>& 
     return frames;
 }
 
-// A loud square wave (2 samples up, 4 down) drives the predictor's weights
-// past what 16 bits hold by the end of the first frame; the second frame's
-// header holds them as 16-bit values, and the decoder starts from those. An
-// encoder that went on from the wider values would code the second frame for
-// a predictor no decoder has. The second frame is a quiet triangle wave
-// (from -8000 up and down by 500 a sample), which QOA follows closely once
-// its first slice has brought the predictor round.
+// A frame's header holds the predictor's weights as 16-bit values, and the
+// decoder starts the frame from those: so must the encoder, whatever it held
+// before. Started from weights past 16 bits whose 16-bit values are the usual
+// start (0, 0, -8192, 16384), it must write what an encoder from the usual
+// start writes; one that went on from the wider values would code for a
+// predictor no decoder has. The sound is a quiet triangle wave (from -8000 up
+// and down by 500 a sample), which QOA follows closely once its first slice
+// has brought the predictor round.
 TEST(QoaEncoder, StartsEachFrameFromTheStateItsHeaderHolds) {
     std::vector<std::int16_t> sound;
-    for (int i = 0; i < 5120; ++i) sound.push_back(static_cast<std::int16_t>(i % 6 < 2 ? 26312 : -26312));
     for (int i = 0; i < 200; ++i) {
         const int k = i % 64;
         sound.push_back(static_cast<std::int16_t>(k < 32 ? -8000 + 500 * k : 8000 - 500 * (k - 32)));
     }
-    QoaEncoder encoder(1, 8000, static_cast<std::uint32_t>(sound.size()));
-    std::vector<unsigned char> stream;
-    encoder.Encode(sound, stream);
-    encoder.Finish(stream);
+    QoaEncoder::Predictor wide{};
+    wide.weights[2] = -8192 - 65536;
+    wide.weights[3] = 16384 + 65536;
+    std::vector<unsigned char> usual, fromWide;
+    QoaEncoder usualEncoder(1, 8000, static_cast<std::uint32_t>(sound.size()));
+    usualEncoder.Encode(sound, usual);
+    usualEncoder.Finish(usual);
+    QoaEncoder wideEncoder(1, 8000, static_cast<std::uint32_t>(sound.size()), std::span(&wide, 1));
+    wideEncoder.Encode(sound, fromWide);
+    wideEncoder.Finish(fromWide);
+    EXPECT_EQ(fromWide, usual);
 
-    const std::vector<std::vector<int>> frames = DecodeQoaFrames(stream);
-    ASSERT_EQ(frames.size(), 2u);
-    ASSERT_EQ(frames[1].size(), 200u);
+    const std::vector<std::vector<int>> frames = DecodeQoaFrames(fromWide);
+    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_EQ(frames[0].size(), 200u);
     // After the first slice every sample within an eighth of the wave's height.
     std::vector<std::size_t> far;
     for (std::size_t i = 20; i < 200; ++i) {
-        if (std::abs(frames[1][i] - sound[5120 + i]) > 1000) far.push_back(i);
+        if (std::abs(frames[0][i] - sound[i]) > 1000) far.push_back(i);
     }
     EXPECT_EQ(far, std::vector<std::size_t>{});
+}
+
+// A loud square wave (2 samples up, 4 down) drives the predictor's weights so
+// far that within the first frame no way of coding a slice keeps its
+// predictions within 32 bits, where every decoder stops for damage. The
+// encoder refuses the sound rather than write a stream that stops.
+TEST(QoaEncoder, RefusesASoundWhosePredictionWouldOverflow) {
+    std::vector<std::int16_t> sound;
+    for (int i = 0; i < 5120; ++i) sound.push_back(static_cast<std::int16_t>(i % 6 < 2 ? 26312 : -26312));
+    QoaEncoder encoder(1, 8000, static_cast<std::uint32_t>(sound.size()));
+    std::vector<unsigned char> stream;
+    EXPECT_THROW(
+        {
+            encoder.Encode(sound, stream);
+            encoder.Finish(stream);
+        },
+        std::runtime_error);
 }
 
 }  // namespace
