@@ -146,14 +146,18 @@ class Run:
     def mark(self, value):
         return next(cycle for cycle, v in self.marks if v == value)
 
-    def ticks(self, rate, channels, start, end):
+    def ticks(self, rate, channels, start, end, begun_inside=False):
         """The values on the pins at each tick between two cycles (sampled
         half a period after the tick), and the tick of any cycle. The ticks'
         phase comes from the first change after start; every change must
-        sit within 200 cycles after one of them."""
+        sit within 200 cycles after one of them. With begun_inside, a first
+        change to 128 is begin()'s, off the ticks."""
         period = CLOCK / rate
         end += 4 * period  # the last sample's tick may come just after the program saw the end
-        after = [c for c, _ in self.changes["A"] + self.changes["B"] if start <= c <= end]
+        changes = sorted(self.changes["A"] + self.changes["B"])
+        if begun_inside and changes and changes[0][1] == 128:
+            changes = [(c, v) for c, v in changes if c != changes[0][0]]
+        after = [c for c, _ in changes if start <= c <= end]
         assert after, "no change of the outputs after the sound was played"
         first = min(after)
         for cycle in after:
