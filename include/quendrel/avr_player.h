@@ -25,8 +25,9 @@
        }
 
      begin() returns the rate it makes (the nearest Timer2 can, 8000 and
-     16000 Hz exactly at 16 MHz), or 0 when none is within 1% of the rate
-     asked or channels is not 1 or 2. After begin() the outputs are at 128,
+     16000 Hz exactly at 16 MHz, 11050 for 11025, 21978 for 22050), or 0
+     when none is within 1% of the rate asked, the rate is above 32000 Hz
+     (QUENDREL_PLAYER_MAX_RATE) or channels is not 1 or 2. After begin() the outputs are at 128,
      the middle. play() returns QUENDREL_PLAYER_OK, or a negative result
      code (below), when nothing changes. A second play() replaces the sound
      at once; stop() ends it. After the last sample and after stop() the
@@ -102,6 +103,8 @@ struct quendrel_sound_v2 {
 
 #define QUENDREL_PLAYER_BUFFER 256u
 #define QUENDREL_PLAYER_PIECE 16u /* frames pump() decodes at a time */
+/* The PWM's carrier, 62.5 kHz, must stay above twice the sample rate. */
+#define QUENDREL_PLAYER_MAX_RATE 32000ul
 
 uint32_t quendrel_player_begin(uint32_t sample_rate, uint8_t channels);
 int quendrel_player_play(const uint8_t *data, uint32_t length, uint16_t format, uint8_t channels,
@@ -248,7 +251,7 @@ uint32_t quendrel_player_begin(uint32_t sample_rate, uint8_t channels)
     uint8_t best_bits = 0, best_top = 0, i;
     quendrel_player_stop();
     quendrel_player.rate_asked = 0;
-    if (sample_rate == 0 || (channels != 1 && channels != 2))
+    if (sample_rate == 0 || sample_rate > QUENDREL_PLAYER_MAX_RATE || (channels != 1 && channels != 2))
         return 0;
     for (i = 0; i < 7; ++i) {
         uint32_t clock = F_CPU / prescalers[i];

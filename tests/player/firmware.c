@@ -16,6 +16,8 @@
                     sound goes on
      CASE_TABLE     play_entry() of table entry ENTRY_REFUSED (another rate),
                     then of ENTRY
+     CASE_RATES     what begin() returns for each of RATES, for 2 and 3
+                    channels, and play() after a begin() that failed
      CASE_SHARE     no lines: counts the 1 ms units of work done while the
                     sound plays ("units N"), after SHARE_UNITS of them before
                     begin(), for the share of the chip left to the program */
@@ -118,6 +120,20 @@ int main(void)
     TIMSK0 = (uint8_t)(1u << OCIE0A);
 
     sei();
+#ifdef CASE_RATES
+    {
+        static const uint32_t rates[] = {RATES};
+        uint8_t i;
+        for (i = 0; i < sizeof rates / sizeof rates[0]; ++i)
+            say("begin", (int32_t)quendrel_player_begin(rates[i], 1));
+        say("stereo", (int32_t)quendrel_player_begin(8000, 2));
+        say("three", (int32_t)quendrel_player_begin(8000, 3));
+        say("play", quendrel_player_play(sound, SOUND_LENGTH, SOUND_FORMAT, SOUND_CHANNELS, SOUND_BITS_PER_SAMPLE,
+                                         SOUND_BLOCK_ALIGN, SOUND_FRAMES));
+        cli();
+        sleep_mode();
+    }
+#endif
 #ifdef CASE_SHARE
     {
         /* The same work before begin(), the player's interrupt not yet on. */

@@ -397,6 +397,29 @@ class ControlTest(PlayerCase):
                 self.assertEqual(run.said("under"), 0)
 
 
+class RateTest(PlayerCase):
+    def test_the_rates_timer2_makes(self):
+        """The nearest rate 16 MHz over a prescaler (1, 8, 32, 64, 128, 256,
+        1024) and a count of 1 to 256 makes, in whole Hz; 0 beyond 1%, and
+        above 32 kHz, which the 62.5 kHz PWM cannot carry."""
+        asked = [8000, 11025, 16000, 22050, 32000, 44100, 100, 30, 2000000]
+        folder = self.folder("rates")
+        make_header(folder, "sound", self.sources[1], 8000, 1, "u8")
+        run = self.build_and_run(folder, "atmega328p", "RATES", ["RATES=" + ",".join("%dul" % r for r in asked)])
+        made = [int(line.split()[1]) for _, line in run.lines if line.startswith("begin ")]
+        expected = []
+        for rate in asked:
+            best = min((abs(CLOCK / (p * n) - rate), CLOCK / (p * n))
+                       for p in (1, 8, 32, 64, 128, 256, 1024) for n in range(1, 257))
+            expected.append(round(best[1]) if best[0] <= rate / 100 and rate <= 32000 else 0)
+        self.assertEqual(made, expected)
+        self.assertEqual(expected[:4], [8000, 11050, 16000, 21978])
+        self.assertEqual(run.said("stereo"), 8000)
+        self.assertEqual(run.said("three"), 0)
+        self.assertEqual(run.said("play"), -1)  # QUENDREL_PLAYER_NOT_BEGUN
+        self.figures.append("rates made at 16 MHz: " + ", ".join("%d Hz for %d" % (m, a) for a, m in zip(asked, made)))
+
+
 class ShareTest(PlayerCase):
     """The share of the chip each format leaves to the program (figures)."""
 
