@@ -10,6 +10,7 @@
 #include "cli/sound_names.h"
 #include "core/export/firmware_sound.h"
 #include "core/files/input_file.h"
+#include "core/files/output.h"
 #include "core/header/header_writer.h"
 #include "core/header/make_header_text.h"
 
@@ -147,10 +148,14 @@ bool WriteJob(const CommandLine& line, const HeaderJob& job, ProgressDisplay& pr
     for (const ReadSound& read : reads) sounds.push_back(*read.sound);
 
     ChosenOutput chosen = ChooseOutput(line, job.files.front());
-    if (!chosen.output->Open()) {
-        Print(Problem(chosen.path, "cannot be written (read-only, a folder, or no permission)"), errors);
+    // The output's problems name it and say what the system said.
+    const std::filesystem::path shown = chosen.path.empty() ? std::filesystem::path("standard output") : chosen.path;
+    const auto cannotWrite = [&](const SystemError& why) {
+        Print(Problem(shown, "cannot be written: " + why.Reason()), errors);
         return false;
-    }
+    };
+    SystemError failure(0);
+    if (!chosen.output->Open(&failure)) return cannotWrite(failure);
     std::unique_ptr<InputFile> current;  // the one input open at a time
     const auto openSource = [&](std::size_t index) -> ByteSource& {
         current.reset();
@@ -161,17 +166,21 @@ bool WriteJob(const CommandLine& line, const HeaderJob& job, ProgressDisplay& pr
         return *current;
     };
     const auto text = MakeHeaderText(line.format);
-    const std::vector<std::uint64_t> written = WriteHeader(*text, sounds, openSource, *chosen.output, progress);
-    current.reset();
-    for (std::size_t i = 0; i < sounds.size(); ++i) {
-        // The header already promised this many bytes: a file that shrank
-        // while it was read must not leave a header that breaks its promise.
-        if (written[i] < sounds[i].length) {
-            Print(Problem(job.files[i], "the file ended while it was read"), errors);
-            return false;
+    try {
+        const std::vector<std::uint64_t> written = WriteHeader(*text, sounds, openSource, *chosen.output, progress);
+        current.reset();
+        for (std::size_t i = 0; i < sounds.size(); ++i) {
+            // The header already promised this many bytes: a file that shrank
+            // while it was read must not leave a header that breaks its promise.
+            if (written[i] < sounds[i].length) {
+                Print(Problem(job.files[i], "the file ended while it was read"), errors);
+                return false;
+            }
         }
+        chosen.output->Commit();
+    } catch (const OutputError& error) {
+        return cannotWrite(error.system());
     }
-    chosen.output->Commit();
     return true;
 }
 

@@ -9,28 +9,17 @@
 namespace quendrel {
 namespace {
 
-// The steps and index changes are the firmware decoder's own: the encoder's
-// model of a decoder cannot drift from the one that plays its codes.
-constexpr int kLastIndex = 88;
+// A code decodes as the firmware decoder decodes it, by its own function:
+// the encoder's model of a decoder cannot drift from the one that plays its
+// codes.
+constexpr int kLastIndex = QUENDREL_IMA_ADPCM_LAST_STEP_INDEX;
 
 // What a standard decoder holds between codes.
-struct DecoderState {
-    int sample;
-    int index;
-};
+using DecoderState = quendrel_ima_adpcm_channel;
 
-// One code through the standard decoder: the step's eighth, plus the step,
-// its half and its quarter for the code's bits (each shifted from the step,
-// as decoders do), added or taken away, held to 16 bits.
 DecoderState Decode(DecoderState state, int code) {
-    const int step = quendrel_ima_adpcm_steps[state.index];
-    int difference = step >> 3;
-    if (code & 4) difference += step;
-    if (code & 2) difference += step >> 1;
-    if (code & 1) difference += step >> 2;
-    const int sample = (code & 8) ? state.sample - difference : state.sample + difference;
-    return {std::clamp(sample, -32768, 32767),
-            std::clamp(state.index + quendrel_ima_adpcm_index_steps[code & 7], 0, kLastIndex)};
+    quendrel_ima_adpcm_decode_code(&state, static_cast<std::uint8_t>(code));
+    return state;
 }
 
 long long Squared(int error) { return static_cast<long long>(error) * error; }
@@ -88,7 +77,7 @@ Choice Lookahead(DecoderState state, const std::int16_t* targets, bool next) {
 // the last sample as decoded, and `targets` is changed to say so.
 long long CodeBlock(std::vector<std::int16_t>& targets, int index, std::size_t counted,
                     std::vector<std::uint8_t>& codes, int& endIndex) {
-    DecoderState state{targets[0], index};
+    DecoderState state{targets[0], static_cast<std::uint8_t>(index)};
     long long error = 0;
     for (std::size_t i = 1; i < targets.size(); ++i) {
         if (i == counted) std::fill(targets.begin() + static_cast<std::ptrdiff_t>(i), targets.end(), state.sample);
@@ -105,7 +94,7 @@ long long CodeBlock(std::vector<std::int16_t>& targets, int index, std::size_t c
 // from a first step index: cheap enough to try all 89. It gives up once the
 // error passes `bound`.
 long long Screen(const std::vector<std::int16_t>& targets, int index, std::size_t samples, long long bound) {
-    DecoderState state{targets[0], index};
+    DecoderState state{targets[0], static_cast<std::uint8_t>(index)};
     long long error = 0;
     for (std::size_t i = 1; i < samples && error <= bound; ++i) {
         const Choice choice = Nearest(state, targets[i]);

@@ -1,51 +1,26 @@
 #include "convert/qoa_encoder.h"
 
 #include <algorithm>
+#include <stdexcept>
+
+#include <quendrel/qoa.h>
 
 namespace quendrel {
 namespace {
 
-// The 16 scale factors, round((s + 1) ^ 2.75). The 8 residuals stand for
-// 0.75, 2.5, 4.5 and 7 times the scale factor, each up and down.
-constexpr std::array<int, 16> kScaleFactors = {1,   7,   21,  45,  84,   138,  211,  304,
-                                               421, 562, 731, 928, 1157, 1419, 1715, 2048};
+// The residuals of each scale factor, by code, and the prediction and update
+// below, are the firmware decoder's own functions: what the encoder aims at
+// is what every decoder plays.
+using ResidualTable = std::array<std::array<std::int16_t, 8>, 16>;
 
-// A residual's value for a scale factor, rounded half away from zero as the
-// format's table is.
-constexpr int Dequantized(int scaleFactor, int residual) {
-    const int magnitudes[4] = {(3 * scaleFactor + 2) / 4, (5 * scaleFactor + 1) / 2, (9 * scaleFactor + 1) / 2,
-                               7 * scaleFactor};
-    const int magnitude = magnitudes[residual / 2];
-    return residual % 2 == 0 ? magnitude : -magnitude;
-}
-
-constexpr std::array<std::array<int, 8>, 16> MakeTable() {
-    std::array<std::array<int, 8>, 16> table{};
-    for (int s = 0; s < 16; ++s) {
-        for (int r = 0; r < 8; ++r) table[s][r] = Dequantized(kScaleFactors[s], r);
-    }
+ResidualTable MakeResidualTable() {
+    ResidualTable table{};
+    for (std::uint8_t scale = 0; scale < 16; ++scale) quendrel_qoa_residuals(scale, table[scale].data());
     return table;
 }
-constexpr auto kDequantized = MakeTable();
-static_assert(kDequantized[1][0] == 5 && kDequantized[1][2] == 18 && kDequantized[1][4] == 32 &&
-              kDequantized[15][7] == -14336);
+const ResidualTable kResiduals = MakeResidualTable();
 
 using Predictor = QoaEncoder::Predictor;
-
-// The decoder's prediction: the history weighted, in 1/8192ths.
-int Predict(const Predictor& p) {
-    long long sum = 0;
-    for (int i = 0; i < 4; ++i) sum += static_cast<long long>(p.history[i]) * p.weights[i];
-    return static_cast<int>(sum >> 13);
-}
-
-// The decoder's update: each weight a sixteenth of the residual towards the
-// sign of its history sample; the sample joins the history.
-void Update(Predictor& p, int sample, int residual) {
-    const int delta = residual >> 4;
-    for (int i = 0; i < 4; ++i) p.weights[i] += p.history[i] < 0 ? -delta : delta;
-    p.history = {p.history[1], p.history[2], p.history[3], sample};
-}
 
 long long Squared(long long value) { return value * value; }
 
@@ -53,7 +28,7 @@ long long Squared(long long value) { return value * value; }
 // the sum of their squares past 2^29 (a typical predictor has about 2^28).
 long long WeightPenalty(const Predictor& p) {
     long long sum = 0;
-    for (const int w : p.weights) sum += Squared(w);
+    for (const std::int32_t w : p.weights) sum += Squared(w);
     const long long excess = (sum >> 16) - (1 << 13);
     return excess > 0 ? Squared(excess) : 0;
 }
@@ -86,15 +61,17 @@ std::uint64_t EncodeSlice(const std::int16_t* samples, std::size_t stride, std::
     const int first = lastScale;
     for (int k = 0; k < 16 * static_cast<int>(kLeans.size()); ++k) {
         const int scale = (first + k) % 16;
-        const int lean = kLeans[k / 16] * kScaleFactors[scale] / 8;
-        const auto& values = kDequantized[scale];
+        const auto& values = kResiduals[scale];
+        const int lean = kLeans[k / 16] * quendrel_qoa_scale_factors[scale] / 8;
         Predictor p = predictor;
         std::uint64_t slice = static_cast<std::uint64_t>(scale) << 60;
         long long error = 0;
         std::uint32_t i = 0;
         for (; i < count; ++i) {
             const int sample = samples[i * stride];
-            const int predicted = Predict(p);
+            std::int32_t predicted = 0;
+            // A prediction that would overflow is damage to every decoder: never a choice.
+            if (quendrel_qoa_predict(&p, &predicted) != 0) break;
             const int aim = sample + (sample < predicted ? -lean : lean);
             int chosen = 0, decoded = 0;
             long long chosenDistance = -1;
@@ -110,7 +87,7 @@ std::uint64_t EncodeSlice(const std::int16_t* samples, std::size_t stride, std::
             error += Squared(sample - decoded);
             if (bestError >= 0 && error >= bestError) break;
             slice |= static_cast<std::uint64_t>(chosen) << (57 - 3 * i);
-            Update(p, decoded, values[chosen]);
+            quendrel_qoa_update(&p, static_cast<std::int16_t>(decoded), values[chosen]);
         }
         if (i < count) continue;
         error += WeightPenalty(p);
@@ -121,6 +98,9 @@ std::uint64_t EncodeSlice(const std::int16_t* samples, std::size_t stride, std::
             lastScale = scale;
         }
     }
+    // Every way shares the slice's first prediction: none is left only when
+    // that overflows, which the weight penalty keeps any sound from reaching.
+    if (bestError < 0) throw std::runtime_error("the QOA predictor outgrew 32 bits: the sound cannot be coded");
     predictor = bestPredictor;
     return best;
 }
@@ -130,7 +110,11 @@ std::uint64_t EncodeSlice(const std::int16_t* samples, std::size_t stride, std::
 QoaEncoder::QoaEncoder(unsigned channels, std::uint32_t rate, std::uint32_t frames)
     : channels_(channels), rate_(rate), frames_(frames), predictors_(channels) {
     // The usual start: the last sample twice, the one before taken away.
-    for (Predictor& p : predictors_) p.weights = {0, 0, -(1 << 13), 1 << 14};
+    for (Predictor& p : predictors_) {
+        p = Predictor{};
+        p.weights[2] = -(1 << 13);
+        p.weights[3] = 1 << 14;
+    }
 }
 
 void QoaEncoder::Encode(std::span<const std::int16_t> samples, std::vector<unsigned char>& out) {
@@ -164,10 +148,9 @@ void QoaEncoder::EncodeFrame(const std::int16_t* samples, std::uint32_t frames, 
     for (Predictor& p : predictors_) {
         // The decoder starts the frame from these 16-bit values: so does the
         // encoder, should a weight have outgrown them.
-        for (int& h : p.history) h = static_cast<std::int16_t>(h);
-        for (int& w : p.weights) w = static_cast<std::int16_t>(w);
-        for (const int h : p.history) Put16(out, static_cast<std::uint16_t>(h));
-        for (const int w : p.weights) Put16(out, static_cast<std::uint16_t>(w));
+        for (std::int32_t& w : p.weights) w = static_cast<std::int16_t>(w);
+        for (const std::int16_t h : p.history) Put16(out, static_cast<std::uint16_t>(h));
+        for (const std::int32_t w : p.weights) Put16(out, static_cast<std::uint16_t>(w));
     }
     std::vector<int> scales(channels_, 0);
     for (std::uint32_t start = 0; start < frames; start += kQoaSliceSamples) {

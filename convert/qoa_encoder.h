@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include <quendrel/qoa.h>
+
 namespace quendrel {
 
 // QOA ("Quite OK Audio") as its format description gives it, all big-endian:
@@ -40,10 +42,8 @@ public:
     // Appends the last, short frame, if any.
     void Finish(std::vector<unsigned char>& out);
 
-    struct Predictor {
-        std::array<int, 4> history{};
-        std::array<int, 4> weights{};
-    };
+    // The decoder's own predictor state (quendrel/qoa.h).
+    using Predictor = quendrel_qoa_channel;
 
 private:
     void EncodeFrame(const std::int16_t* samples, std::uint32_t frames, std::vector<unsigned char>& out);

@@ -2,6 +2,7 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,14 +13,21 @@
 namespace quendrel {
 namespace {
 
-// Root may write to anything, so permission is judged by the file's mode bits
-// as well: a file nobody may write to is read-only for us too.
-bool MayReplace(const std::filesystem::path& path) {
+// Why an existing file of the output name may not be replaced; nothing when
+// it may, or when there is none (a missing folder shows when the temporary
+// file is made). Root may write to anything, so permission is judged by the
+// file's mode bits as well: a file nobody may write to is read-only for us
+// too, and refused as the system refuses others.
+std::optional<SystemError> ReplaceRefused(const std::filesystem::path& path) {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return errno == ENOENT;
-    if (S_ISDIR(status.st_mode)) return false;
-    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
-    return ::access(path.c_str(), W_OK) == 0;
+    if (::stat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        return SystemError::Last();
+    }
+    if (S_ISDIR(status.st_mode)) return SystemError(EISDIR);
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return SystemError(EACCES);
+    if (::access(path.c_str(), W_OK) != 0) return SystemError::Last();
+    return std::nullopt;
 }
 
 }  // namespace
@@ -49,8 +57,12 @@ FileOutput::~FileOutput() {
     ::unlink(temporary_.c_str());
 }
 
-bool FileOutput::Open() {
-    if (!MayReplace(path_)) return false;
+bool FileOutput::Open(SystemError* failure) {
+    const auto fail = [failure](SystemError why) {
+        if (failure != nullptr) *failure = why;
+        return false;
+    };
+    if (const auto refused = ReplaceRefused(path_)) return fail(*refused);
     const std::filesystem::path folder = path_.parent_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name =
@@ -62,9 +74,9 @@ bool FileOutput::Open() {
             temporary_ = std::move(temporary);
             return true;
         }
-        if (errno != EEXIST) return false;
+        if (errno != EEXIST) return fail(SystemError::Last());
     }
-    return false;
+    return fail(SystemError(EEXIST));
 }
 
 void FileOutput::Reserve(std::uint64_t bytes) {
@@ -84,7 +96,9 @@ void FileOutput::Write(std::span<const char> bytes) {
     while (written < bytes.size()) {
         const ssize_t count = ::write(handle_->fd, bytes.data() + written, bytes.size() - written);
         if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) throw FileError(FileErrorCause::DiskFull, path_);
+        // A write that takes nothing and names no error has no room left.
+        if (count == 0) throw OutputError(path_, SystemError(ENOSPC));
+        if (count < 0) throw OutputError(path_, SystemError::Last());
         written += static_cast<std::size_t>(count);
     }
     written_ += written;
@@ -96,8 +110,8 @@ void FileOutput::Commit() {
     if (reserved_ > written_ && ::ftruncate(handle_->fd, static_cast<off_t>(written_)) != 0) {
         // The output is whole all the same; only the unused space stays held.
     }
-    if (!handle_->Close()) throw FileError(FileErrorCause::DiskFull, path_);
-    if (::rename(temporary_.c_str(), path_.c_str()) != 0) throw FileError(FileErrorCause::DiskFull, path_);
+    if (!handle_->Close()) throw OutputError(path_, SystemError::Last());
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) throw OutputError(path_, SystemError::Last());
     committed_ = true;
 }
 

@@ -1,22 +1,32 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 
+#include "core/files/file_error.h"
 #include "core/files/output.h"
-#include "core/files/win32_error.h"
+#include "core/files/win32_handle.h"
 #include "core/files/win32_path.h"
 
 namespace quendrel {
 namespace {
 
-// An existing output may be replaced only when we could open it for writing
-// ourselves: not read-only, not a folder, not held open by another program.
-bool MayReplace(const std::filesystem::path& path) {
+// Why an existing output may not be replaced; nothing when it may, or when
+// there is none (a missing folder shows when the temporary file is made).
+// It may be replaced only when we could open it for writing ourselves: not
+// read-only, not a folder, not held open by another program. A folder or a
+// read-only file is refused as opening it for writing would be.
+std::optional<SystemError> ReplaceRefused(const std::filesystem::path& path) {
     const DWORD attributes = GetFileAttributesW(Win32Path(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND;
-    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return false;
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) return std::nullopt;
+        return SystemError(error);
+    }
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return SystemError(ERROR_ACCESS_DENIED);
     ScopedFileHandle probe(
         CreateFileW(Win32Path(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return probe.valid();
+    if (!probe.valid()) return SystemError::Last();
+    return std::nullopt;
 }
 
 }  // namespace
@@ -33,8 +43,12 @@ FileOutput::~FileOutput() {
     DeleteFileW(Win32Path(temporary_).c_str());
 }
 
-bool FileOutput::Open() {
-    if (!MayReplace(path_)) return false;
+bool FileOutput::Open(SystemError* failure) {
+    const auto fail = [failure](SystemError why) {
+        if (failure != nullptr) *failure = why;
+        return false;
+    };
+    if (const auto refused = ReplaceRefused(path_)) return fail(*refused);
     const std::filesystem::path folder = path_.parent_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::wstring name = L"~quendrel-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
@@ -47,9 +61,10 @@ bool FileOutput::Open() {
             temporary_ = std::move(temporary);
             return true;
         }
-        if (GetLastError() != ERROR_FILE_EXISTS) return false;
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS) return fail(SystemError(error));
     }
-    return false;
+    return fail(SystemError(ERROR_FILE_EXISTS));
 }
 
 void FileOutput::Reserve(std::uint64_t bytes) {
@@ -66,17 +81,19 @@ void FileOutput::Write(std::span<const char> bytes) {
     while (written < bytes.size()) {
         const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 30));
         DWORD count = 0;
-        if (!WriteFile(handle_->get(), bytes.data() + written, wanted, &count, nullptr) || count == 0) {
-            throw FileError(FileErrorCause::DiskFull, path_);
+        if (!WriteFile(handle_->get(), bytes.data() + written, wanted, &count, nullptr)) {
+            throw OutputError(path_, SystemError::Last());
         }
+        // A write that takes nothing and names no error has no room left.
+        if (count == 0) throw OutputError(path_, SystemError(ERROR_DISK_FULL));
         written += count;
     }
 }
 
 void FileOutput::Commit() {
-    if (!handle_->Close()) throw FileError(FileErrorCause::DiskFull, path_);
+    if (!handle_->Close()) throw OutputError(path_, SystemError::Last());
     if (!MoveFileExW(Win32Path(temporary_).c_str(), Win32Path(path_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        throw FileError(FileErrorCause::DiskFull, path_);
+        throw OutputError(path_, SystemError::Last());
     }
     committed_ = true;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/files/byte_source.h"
+#include "core/files/file_error.h"
 
 namespace quendrel {
 
@@ -13,12 +14,7 @@ namespace quendrel {
 class InputFile final : public ByteSource {
 public:
     // Why a file could not be opened.
-    enum class OpenFailure {
-        NotReachable,      // missing, a folder, no permission, or held by another program
-        TooManyOpenFiles,  // the process or the system has no descriptor or handle left
-        OutOfMemory,
-        Other,
-    };
+    using OpenFailure = quendrel::OpenFailure;
 
     // Returns null when the file cannot be opened, and then says why in
     // `failure` when it is given.

@@ -7,35 +7,6 @@
 #include "core/files/input_file.h"
 
 namespace quendrel {
-namespace {
-
-FileErrorCause CauseOf(int error) {
-    switch (error) {
-        case EACCES:
-        case EPERM: return FileErrorCause::AccessDenied;
-        case EIO: return FileErrorCause::HardwareIO;
-        default: return FileErrorCause::Generic;
-    }
-}
-
-InputFile::OpenFailure OpenFailureOf(int error) {
-    switch (error) {
-        case EMFILE:
-        case ENFILE: return InputFile::OpenFailure::TooManyOpenFiles;
-        case ENOMEM: return InputFile::OpenFailure::OutOfMemory;
-        case ENOENT:
-        case ENOTDIR:
-        case EISDIR:
-        case EACCES:
-        case EPERM:
-        case ELOOP:
-        case ENAMETOOLONG: return InputFile::OpenFailure::NotReachable;
-        default: return InputFile::OpenFailure::Other;
-    }
-}
-
-}  // namespace
-
 struct InputFile::Handle {
     explicit Handle(int fd) : fd(fd) {}
     ~Handle() { ::close(fd); }
@@ -56,10 +27,10 @@ std::unique_ptr<InputFile> InputFile::Open(const std::filesystem::path& path, Op
     };
     if (path.empty()) return fail(OpenFailure::NotReachable);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(OpenFailureOf(errno));
+    if (fd < 0) return fail(SystemError::Last().HowOpenFailed());
     auto handle = std::make_unique<Handle>(fd);
     struct stat status {};
-    if (::fstat(fd, &status) != 0) return fail(OpenFailureOf(errno));
+    if (::fstat(fd, &status) != 0) return fail(SystemError::Last().HowOpenFailed());
     if (S_ISDIR(status.st_mode)) return fail(OpenFailure::NotReachable);
     return std::unique_ptr<InputFile>(new InputFile(path, std::move(handle)));
 }
@@ -71,7 +42,7 @@ std::size_t InputFile::Read(std::span<unsigned char> buffer) {
         if (count == 0) break;
         if (count < 0) {
             if (errno == EINTR) continue;
-            throw FileError(CauseOf(errno), path_);
+            throw FileError(SystemError::Last().Cause(), path_);
         }
         filled += static_cast<std::size_t>(count);
     }
@@ -80,12 +51,14 @@ std::size_t InputFile::Read(std::span<unsigned char> buffer) {
 
 std::uint64_t InputFile::Size() {
     struct stat status {};
-    if (::fstat(handle_->fd, &status) != 0) throw FileError(CauseOf(errno), path_);
+    if (::fstat(handle_->fd, &status) != 0) throw FileError(SystemError::Last().Cause(), path_);
     return static_cast<std::uint64_t>(status.st_size);
 }
 
 void InputFile::Seek(std::uint64_t offset) {
-    if (::lseek(handle_->fd, static_cast<off_t>(offset), SEEK_SET) < 0) throw FileError(CauseOf(errno), path_);
+    if (::lseek(handle_->fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+        throw FileError(SystemError::Last().Cause(), path_);
+    }
 }
 
 }  // namespace quendrel

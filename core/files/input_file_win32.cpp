@@ -1,31 +1,11 @@
 #include <algorithm>
 
+#include "core/files/file_error.h"
 #include "core/files/input_file.h"
-#include "core/files/win32_error.h"
+#include "core/files/win32_handle.h"
 #include "core/files/win32_path.h"
 
 namespace quendrel {
-namespace {
-
-InputFile::OpenFailure OpenFailureOf(DWORD error) {
-    switch (error) {
-        case ERROR_TOO_MANY_OPEN_FILES: return InputFile::OpenFailure::TooManyOpenFiles;
-        case ERROR_NOT_ENOUGH_MEMORY:
-        case ERROR_OUTOFMEMORY:
-        case ERROR_NO_SYSTEM_RESOURCES: return InputFile::OpenFailure::OutOfMemory;
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_NAME:
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-        case ERROR_FILENAME_EXCED_RANGE: return InputFile::OpenFailure::NotReachable;
-        default: return InputFile::OpenFailure::Other;
-    }
-}
-
-}  // namespace
-
 struct InputFile::Handle : ScopedFileHandle {
     using ScopedFileHandle::ScopedFileHandle;
 };
@@ -45,7 +25,7 @@ std::unique_ptr<InputFile> InputFile::Open(const std::filesystem::path& path, Op
     // FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened either.
     auto handle = std::make_unique<Handle>(CreateFileW(Win32Path(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!handle->valid()) return fail(OpenFailureOf(GetLastError()));
+    if (!handle->valid()) return fail(SystemError::Last().HowOpenFailed());
     return std::unique_ptr<InputFile>(new InputFile(path, std::move(handle)));
 }
 
@@ -57,7 +37,7 @@ std::size_t InputFile::Read(std::span<unsigned char> buffer) {
         if (!ReadFile(handle_->get(), buffer.data() + filled, wanted, &count, nullptr)) {
             const DWORD error = GetLastError();
             if (error == ERROR_HANDLE_EOF) break;
-            throw FileError(CauseOfWin32Error(error), path_);
+            throw FileError(SystemError(error).Cause(), path_);
         }
         if (count == 0) break;
         filled += count;
@@ -67,7 +47,7 @@ std::size_t InputFile::Read(std::span<unsigned char> buffer) {
 
 std::uint64_t InputFile::Size() {
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(handle_->get(), &size)) throw FileError(CauseOfWin32Error(GetLastError()), path_);
+    if (!GetFileSizeEx(handle_->get(), &size)) throw FileError(SystemError::Last().Cause(), path_);
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
@@ -75,7 +55,7 @@ void InputFile::Seek(std::uint64_t offset) {
     LARGE_INTEGER distance{};
     distance.QuadPart = static_cast<LONGLONG>(offset);
     if (!SetFilePointerEx(handle_->get(), distance, nullptr, FILE_BEGIN)) {
-        throw FileError(CauseOfWin32Error(GetLastError()), path_);
+        throw FileError(SystemError::Last().Cause(), path_);
     }
 }
 

@@ -6,7 +6,28 @@
 #include <span>
 #include <string>
 
+#include "core/files/file_error.h"
+
 namespace quendrel {
+
+// Raised when an output cannot take its text: a write, flush or close failed,
+// or the rename that makes a file the output. what() is the report the dialog
+// and the classic export have always given: for a file, FileError's DiskFull
+// sentence with its path, whatever the cause; for standard output, "cannot
+// write to standard output". system() is what the system said, for reports
+// that name the true cause.
+class OutputError : public FileError {
+public:
+    OutputError(const std::filesystem::path& path, SystemError system)
+        : FileError(FileErrorCause::DiskFull, path), system_(system) {}
+    explicit OutputError(SystemError system)
+        : FileError(FileErrorCause::DiskFull, std::string("cannot write to standard output")), system_(system) {}
+
+    const SystemError& system() const { return system_; }
+
+private:
+    SystemError system_;
+};
 
 // Where a header's text goes: a file, standard output, or memory. An output
 // is made before it is known whether anything will be written to it, opened
@@ -16,12 +37,12 @@ class Output {
 public:
     virtual ~Output() = default;
 
-    // False when the output cannot be created or may not be replaced. Once it
-    // returned true the other calls may follow.
-    virtual bool Open() = 0;
+    // False when the output cannot be created or may not be replaced; then
+    // `failure`, when given, says why as the system said it. Once it returned
+    // true the other calls may follow.
+    virtual bool Open(SystemError* failure = nullptr) = 0;
 
-    // Writes every byte or raises: FileError(DiskFull) for a file, a
-    // std::runtime_error for standard output.
+    // Writes every byte or raises OutputError.
     virtual void Write(std::span<const char> bytes) = 0;
 
     // The text's final length, given before the first write, so that a file
@@ -46,14 +67,16 @@ public:
     FileOutput(const FileOutput&) = delete;
     FileOutput& operator=(const FileOutput&) = delete;
 
-    // False when the temporary file cannot be created, or when an existing
-    // file of the output name may not be replaced: read-only (also for root),
-    // a folder, or held open by another program.
-    bool Open() override;
+    // False when the temporary file cannot be created (no such folder, no
+    // permission, a read-only file system, too many open files, ...), or when
+    // an existing file of the output name may not be replaced: read-only
+    // (also for root, as a permission the system refused), a folder, or held
+    // open by another program.
+    bool Open(SystemError* failure = nullptr) override;
     void Write(std::span<const char> bytes) override;
     void Reserve(std::uint64_t bytes) override;
     // Closes the temporary file and moves it over the output name. Any failure
-    // raises FileError(DiskFull) with the output's path.
+    // raises OutputError with the output's path.
     void Commit() override;
 
 private:
@@ -70,7 +93,7 @@ private:
 // replace, so the text is written as it goes and Commit flushes it.
 class StandardOutput final : public Output {
 public:
-    bool Open() override { return true; }
+    bool Open(SystemError* /*failure*/ = nullptr) override { return true; }
     void Write(std::span<const char> bytes) override;
     void Commit() override;
 };
@@ -78,7 +101,7 @@ public:
 // The text in memory, for tests and fuzzing.
 class MemoryOutput final : public Output {
 public:
-    bool Open() override { return opened_ = true; }
+    bool Open(SystemError* /*failure*/ = nullptr) override { return opened_ = true; }
     void Write(std::span<const char> bytes) override { text_.append(bytes.begin(), bytes.end()); }
     void Reserve(std::uint64_t bytes) override { reserved_ = bytes; }
     void Commit() override { committed_ = true; }

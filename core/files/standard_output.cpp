@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <stdexcept>
 
 #include "core/files/output.h"
 
@@ -7,12 +6,12 @@ namespace quendrel {
 
 void StandardOutput::Write(std::span<const char> bytes) {
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
-        throw std::runtime_error("cannot write to standard output");
+        throw OutputError(SystemError::LastOfStream());
     }
 }
 
 void StandardOutput::Commit() {
-    if (std::fflush(stdout) != 0) throw std::runtime_error("cannot write to standard output");
+    if (std::fflush(stdout) != 0) throw OutputError(SystemError::LastOfStream());
 }
 
 }  // namespace quendrel

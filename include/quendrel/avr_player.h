@@ -1,5 +1,5 @@
 /* quendrel/avr_player.h - plays a sound from an AVR's flash on a PWM pin, in one header.
-   Quendrel, MIT licence.
+   Part of Quendrel. MIT License, Copyright (c) 2026 the Quendrel authors (the full text is in its LICENSE).
 
    What it does
      Plays a sound that quendrel-cli wrote with --attribute PROGMEM (PCM u8
@@ -56,7 +56,7 @@
 #ifndef QUENDREL_AVR_PLAYER_INCLUDED
 #define QUENDREL_AVR_PLAYER_INCLUDED
 
-#define QUENDREL_AVR_PLAYER_VERSION 10000 /* 1.0.0 */
+#define QUENDREL_AVR_PLAYER_VERSION "1.0.0.1"
 
 #include <stdint.h>
 

@@ -1,4 +1,5 @@
 /* quendrel/ima_adpcm.h - IMA ADPCM decoder for firmware, in one header.
+   Part of Quendrel. MIT License, Copyright (c) 2026 the Quendrel authors (the full text is in its LICENSE).
 
    What it does
      Turns the data chunk of a WAVE file in IMA ADPCM (format tag 0x11, the
@@ -10,7 +11,7 @@
        quendrel_ima_adpcm s;
        int16_t out[64 * 2];
        uint32_t n;
-       if (quendrel_ima_adpcm_init(&s, data, length, channels, block_align, frames) == 0)
+       if (quendrel_ima_adpcm_init(&s, data, length, channels, block_align, frames) == QUENDREL_IMA_ADPCM_OK)
            while ((n = quendrel_ima_adpcm_read(&s, out, 64)) > 0)
                play(out, n);                        (n frames, interleaved)
        if (quendrel_ima_adpcm_damaged(&s)) ...      (ended early on bad data)
@@ -19,37 +20,48 @@
      the fmt chunk, a multiple of 4 * channels from 8 * channels to 8192.
      frames: the true count of frames (the fact chunk's), which stops the
      output before the padding of the last block.
-     init returns 0, or a negative number for bad parameters (the state is
-     then unusable). read writes at most max_frames frames (max_frames *
-     channels samples) and returns how many; 0 means the end, or damage when
+     init returns QUENDREL_IMA_ADPCM_OK (0), or a negative result for bad
+     parameters (the state is then unusable): ..._INVALID_ARGUMENT for no
+     state or no data, ..._UNSUPPORTED_CHANNELS, ..._INVALID_BLOCK_ALIGN.
+     read writes at most max_frames frames (max_frames * channels samples)
+     and returns how many; 0 means the end, or damage when
      quendrel_ima_adpcm_damaged() says so. seek(&s, frame) moves to any frame
-     from 0 to frames (seek to 0 starts a loop again) and returns 0, or
-     negative when the frame is past the end or the data on the way is
-     damaged. tell(&s) is the next frame read will return.
+     from 0 to frames (seek to 0 starts a loop again) and returns ..._OK,
+     ..._OUT_OF_RANGE for a frame past the end, or ..._DAMAGED when the data
+     on the way is damaged. tell(&s) is the next frame read will return.
 
      The last block may be cut short (length need not be a multiple of
      block_align) as long as it holds the frames asked for. Data that ends
      before `frames`, or a block whose step index is above 88, ends the
      stream as damaged.
 
+     Cost: the work of a block is done once a block, the samples in a tight
+     loop; reading 32 frames or more at a time costs about the same per
+     sample as reading whole blocks.
+
    What it never does
-     Allocate, call a library (it needs <stdint.h> and <stddef.h> only), read
-     a byte before data or at data + length and beyond, write past
-     out + max_frames * channels, or depend on int being wider than 16 bits.
-     Every byte of the data is read through QUENDREL_READ_BYTE(p); define it
-     before including this header to read elsewhere than RAM, e.g.
+     Allocate, call a library (it needs <stdint.h> and <stddef.h> only, and
+     <avr/pgmspace.h> on AVR), read a byte before data or at data + length
+     and beyond, write past out + max_frames * channels, or depend on int
+     being wider than 16 bits. Every byte of the data is read through
+     QUENDREL_READ_BYTE(p); define it before including this header to read
+     elsewhere than RAM, e.g.
          #define QUENDREL_READ_BYTE(p) pgm_read_byte(p)
      for data in an AVR's PROGMEM.
 
    Size
      sizeof(quendrel_ima_adpcm) is 32 bytes on AVR (2-byte pointers) and
-     36 bytes on 32-bit ARM. The step and index tables take 194 bytes of constant data
-     (in RAM on AVR, like any const table there).
+     36 bytes on 32-bit ARM. The decoder reads one table, the difference
+     each code makes at each step (1,424 bytes of constant data): in flash
+     on AVR (PROGMEM, read with pgm_read_word), so no RAM there; a plain
+     const array elsewhere. A read takes about 40 bytes of stack.
 */
 /* Not QUENDREL_..._H: that is how the headers of sounds are guarded, and a
    sound named "ima_adpcm" must not hide this header, nor this header it. */
 #ifndef QUENDREL_IMA_ADPCM_DECODER_INCLUDED
 #define QUENDREL_IMA_ADPCM_DECODER_INCLUDED
+
+#define QUENDREL_IMA_ADPCM_VERSION "1.0.0.1"
 
 #include <stddef.h>
 #include <stdint.h>
@@ -59,7 +71,8 @@
 #endif
 
 /* Every function is static: a program that calls some of them builds
-   without warnings about the others. */
+   without warnings about the others. The few that run once a sample are
+   always inlined, whatever the optimisation asked for. */
 #ifndef QUENDREL_DECODER_FUNCTION
 #if defined(__GNUC__) || defined(__clang__)
 #define QUENDREL_DECODER_FUNCTION static __attribute__((unused))
@@ -67,6 +80,34 @@
 #define QUENDREL_DECODER_FUNCTION static inline
 #endif
 #endif
+#ifndef QUENDREL_DECODER_INLINE
+#if defined(__GNUC__) || defined(__clang__)
+#define QUENDREL_DECODER_INLINE static inline __attribute__((always_inline, unused))
+#else
+#define QUENDREL_DECODER_INLINE static inline
+#endif
+#endif
+
+/* The step table lives in flash on AVR, where a const array would otherwise
+   be copied to RAM at start-up. */
+#if defined(__AVR__)
+#include <avr/pgmspace.h>
+#define QUENDREL_IMA_ADPCM_TABLE PROGMEM
+#define QUENDREL_IMA_ADPCM_DIFFERENCE(at) ((uint16_t)pgm_read_word(&quendrel_ima_adpcm_differences[at]))
+#else
+#define QUENDREL_IMA_ADPCM_TABLE
+#define QUENDREL_IMA_ADPCM_DIFFERENCE(at) (quendrel_ima_adpcm_differences[at])
+#endif
+
+/* What init and seek return. */
+#define QUENDREL_IMA_ADPCM_OK 0
+#define QUENDREL_IMA_ADPCM_INVALID_ARGUMENT (-1)     /* no state, or no data for a length */
+#define QUENDREL_IMA_ADPCM_UNSUPPORTED_CHANNELS (-2) /* not 1 or 2 */
+#define QUENDREL_IMA_ADPCM_INVALID_BLOCK_ALIGN (-3)  /* not a multiple of 4 * channels from 8 * channels to 8192 */
+#define QUENDREL_IMA_ADPCM_OUT_OF_RANGE (-4)         /* seek: a frame past the end */
+#define QUENDREL_IMA_ADPCM_DAMAGED (-5)              /* seek: the data on the way is damaged */
+
+#define QUENDREL_IMA_ADPCM_LAST_STEP_INDEX 88u
 
 #ifdef __cplusplus
 extern "C" {
@@ -87,16 +128,67 @@ typedef struct quendrel_ima_adpcm {
     uint8_t damaged;          /* nonzero once bad data ended the stream */
 } quendrel_ima_adpcm;
 
-static const uint16_t quendrel_ima_adpcm_steps[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+/* The 89 steps, as a list the tables below are made from. */
+#define QUENDREL_IMA_ADPCM_STEP_LIST(X)                                                                              \
+    X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(16) X(17) X(19) X(21) X(23) X(25) X(28) X(31) X(34) X(37) X(41)   \
+    X(45) X(50) X(55) X(60) X(66) X(73) X(80) X(88) X(97) X(107) X(118) X(130) X(143) X(157) X(173) X(190) X(209)    \
+    X(230) X(253) X(279) X(307) X(337) X(371) X(408) X(449) X(494) X(544) X(598) X(658) X(724) X(796) X(876) X(963)  \
+    X(1060) X(1166) X(1282) X(1411) X(1552) X(1707) X(1878) X(2066) X(2272) X(2499) X(2749) X(3024) X(3327) X(3660)  \
+    X(4026) X(4428) X(4871) X(5358) X(5894) X(6484) X(7132) X(7845) X(8630) X(9493) X(10442) X(11487) X(12635)       \
+    X(13899) X(15289) X(16818) X(18500) X(20350) X(22385) X(24623) X(27086) X(29794) X(32767)
 
-static const int8_t quendrel_ima_adpcm_index_steps[16] = {-1, -1, -1, -1, 2, 4, 6, 8,
-                                                          -1, -1, -1, -1, 2, 4, 6, 8};
+#define QUENDREL_IMA_ADPCM_PLAIN_STEP(step) step,
+/* The difference each magnitude (a code's low 3 bits) adds at a step, as
+   decoders sum it: the step's eighth, plus the step (bit 2), its half (bit
+   1) and its quarter (bit 0), each shifted from the step. At most
+   32767 * 15 / 8: they fit 16 bits unsigned. */
+#define QUENDREL_IMA_ADPCM_DIFFERENCES(step) QUENDREL_IMA_ADPCM_DIFFERENCES_OF(step##u)
+#define QUENDREL_IMA_ADPCM_DIFFERENCES_OF(s)                                                                     \
+    (s >> 3), (s >> 3) + (s >> 2), (s >> 3) + (s >> 1), (s >> 3) + (s >> 1) + (s >> 2), (s >> 3) + s,          \
+        (s >> 3) + s + (s >> 2), (s >> 3) + s + (s >> 1), (s >> 3) + s + (s >> 1) + (s >> 2),
+
+static const uint16_t quendrel_ima_adpcm_steps[89] = {QUENDREL_IMA_ADPCM_STEP_LIST(QUENDREL_IMA_ADPCM_PLAIN_STEP)};
+
+/* The decoder reads this one: a lookup instead of three shifts and adds. */
+static const uint16_t quendrel_ima_adpcm_differences[89 * 8] QUENDREL_IMA_ADPCM_TABLE = {
+    QUENDREL_IMA_ADPCM_STEP_LIST(QUENDREL_IMA_ADPCM_DIFFERENCES)};
+
+/* One channel's decoder between codes. */
+typedef struct quendrel_ima_adpcm_channel {
+    int16_t sample;
+    uint8_t index;
+} quendrel_ima_adpcm_channel;
+
+/* One 4-bit code through the decoder, as every IMA ADPCM decoder runs it:
+   the difference of the code's magnitude at the step (the table above)
+   added, or taken away for bit 3, the sum held to 16 bits; the step index
+   moved by -1 for magnitudes 0 to 3 and by 2, 4, 6 or 8 for 4 to 7, held to
+   0..88. Returns the new sample. The encoder codes with this too. */
+QUENDREL_DECODER_INLINE int16_t quendrel_ima_adpcm_decode_code(quendrel_ima_adpcm_channel *channel, uint8_t code)
+{
+    uint8_t index = channel->index;
+    uint16_t difference = QUENDREL_IMA_ADPCM_DIFFERENCE((uint16_t)(index * 8u + (code & 7u)));
+    /* The sample offset by 32768, so that holding it to 16 bits is a check
+       of the unsigned sum's carry or borrow. */
+    uint16_t offset = (uint16_t)((uint16_t)channel->sample ^ 0x8000u);
+    if (code & 8) {
+        offset = difference > offset ? 0u : (uint16_t)(offset - difference);
+    } else {
+        uint16_t room = (uint16_t)(0xffffu - offset);
+        offset = difference > room ? 0xffffu : (uint16_t)(offset + difference);
+    }
+    if (code & 4) {
+        index = (uint8_t)(index + 2u * (code & 3u) + 2u);
+        if (index > QUENDREL_IMA_ADPCM_LAST_STEP_INDEX)
+            index = QUENDREL_IMA_ADPCM_LAST_STEP_INDEX;
+    } else if (index != 0) {
+        --index;
+    }
+    channel->index = index;
+    /* Back from the offset, never converting a value int16_t cannot hold. */
+    channel->sample = (int16_t)((int32_t)offset - 32768);
+    return channel->sample;
+}
 
 /* Frames one block holds: its header's sample and two per code byte. */
 QUENDREL_DECODER_FUNCTION uint16_t quendrel_ima_adpcm_block_frames(uint16_t block_align, uint8_t channels)
@@ -108,11 +200,11 @@ QUENDREL_DECODER_FUNCTION int quendrel_ima_adpcm_init(quendrel_ima_adpcm *s, con
                                                       uint32_t channels, uint32_t block_align, uint32_t frames)
 {
     if (s == NULL || (data == NULL && length != 0))
-        return -1;
+        return QUENDREL_IMA_ADPCM_INVALID_ARGUMENT;
     if (channels != 1 && channels != 2)
-        return -2;
+        return QUENDREL_IMA_ADPCM_UNSUPPORTED_CHANNELS;
     if (block_align < 8u * channels || block_align > 8192u || block_align % (4u * channels) != 0)
-        return -3;
+        return QUENDREL_IMA_ADPCM_INVALID_BLOCK_ALIGN;
     s->data = (const uint8_t *)data;
     s->length = length;
     s->frames = frames;
@@ -125,15 +217,16 @@ QUENDREL_DECODER_FUNCTION int quendrel_ima_adpcm_init(quendrel_ima_adpcm *s, con
     s->step_index[0] = s->step_index[1] = 0;
     s->channels = (uint8_t)channels;
     s->damaged = 0;
-    return 0;
+    return QUENDREL_IMA_ADPCM_OK;
 }
 
 /* Reads the header of the block at s->block_offset. Returns 0 when the
    block's header is whole and sane. */
 QUENDREL_DECODER_FUNCTION int quendrel_ima_adpcm_start_block(quendrel_ima_adpcm *s)
 {
-    uint32_t have, groups, c;
-    uint32_t header = 4u * s->channels;
+    uint32_t have, groups;
+    uint8_t c;
+    uint8_t header = (uint8_t)(4u * s->channels);
     if (s->block_offset >= s->length || s->length - s->block_offset < header)
         return -1;
     have = s->length - s->block_offset;
@@ -143,7 +236,7 @@ QUENDREL_DECODER_FUNCTION int quendrel_ima_adpcm_start_block(quendrel_ima_adpcm 
         const uint8_t *p = s->data + s->block_offset + 4u * c;
         uint16_t sample = (uint16_t)(QUENDREL_READ_BYTE(p) | ((uint16_t)QUENDREL_READ_BYTE(p + 1) << 8));
         uint8_t index = QUENDREL_READ_BYTE(p + 2);
-        if (index > 88)
+        if (index > QUENDREL_IMA_ADPCM_LAST_STEP_INDEX)
             return -1;
         s->predictor[c] = (int16_t)(sample >= 0x8000u ? (int32_t)sample - 65536 : (int32_t)sample);
         s->step_index[c] = index;
@@ -157,105 +250,140 @@ QUENDREL_DECODER_FUNCTION int quendrel_ima_adpcm_start_block(quendrel_ima_adpcm 
     return 0;
 }
 
-/* One frame into out (or nowhere when out is NULL). Returns 0, or -1 when
-   the data ends first or is damaged. */
-QUENDREL_DECODER_FUNCTION int quendrel_ima_adpcm_frame(quendrel_ima_adpcm *s, int16_t *out)
+/* Codes first..first + count - 1 (count >= 1) of one channel's stream, the
+   low nibble of a byte before its high one, from p, the byte holding code
+   `first`; the samples to out, `stride` apart. */
+QUENDREL_DECODER_INLINE void quendrel_ima_adpcm_codes(quendrel_ima_adpcm_channel *channel, const uint8_t *p,
+                                                        uint16_t first, uint16_t count, int16_t *out, uint8_t stride)
 {
-    uint32_t c;
-    if (s->block_frames == 0 || s->block_frame >= s->block_frames) {
-        if (s->block_frames != 0)
-            s->block_offset += s->block_align;
-        if (quendrel_ima_adpcm_start_block(s) != 0) {
-            s->block_frames = 0;
-            return -1;
-        }
+    quendrel_ima_adpcm_channel state = *channel;
+    uint8_t byte;
+    if (first & 1u) {
+        *out = quendrel_ima_adpcm_decode_code(&state, (uint8_t)(QUENDREL_READ_BYTE(p) >> 4));
+        out += stride;
+        ++p;
+        --count;
     }
-    if (s->block_frame == 0) {
-        for (c = 0; c < s->channels; ++c)
-            if (out != NULL)
-                out[c] = s->predictor[c];
-    } else {
-        /* Code n of a channel: byte n / 2 of its stream, low nibble first; the
-           channels' streams take turns in groups of 4 bytes. */
-        uint32_t n = (uint32_t)s->block_frame - 1u;
-        uint32_t byte = n / 2u;
-        uint32_t header = 4u * s->channels;
-        for (c = 0; c < s->channels; ++c) {
-            const uint8_t *p = s->data + s->block_offset + header + (byte / 4u) * header + 4u * c + byte % 4u;
-            uint8_t code = QUENDREL_READ_BYTE(p);
-            uint16_t step = quendrel_ima_adpcm_steps[s->step_index[c]];
-            int32_t diff = step >> 3;
-            int32_t sample;
-            int32_t index;
-            if (n % 2u != 0)
-                code = (uint8_t)(code >> 4);
-            code &= 0x0f;
-            if (code & 4)
-                diff += step;
-            if (code & 2)
-                diff += step >> 1;
-            if (code & 1)
-                diff += step >> 2;
-            sample = (code & 8) ? (int32_t)s->predictor[c] - diff : (int32_t)s->predictor[c] + diff;
-            if (sample > 32767)
-                sample = 32767;
-            else if (sample < -32768)
-                sample = -32768;
-            s->predictor[c] = (int16_t)sample;
-            index = (int32_t)s->step_index[c] + quendrel_ima_adpcm_index_steps[code];
-            if (index < 0)
-                index = 0;
-            else if (index > 88)
-                index = 88;
-            s->step_index[c] = (uint8_t)index;
-            if (out != NULL)
-                out[c] = (int16_t)sample;
-        }
+    for (; count >= 2; count = (uint16_t)(count - 2u)) {
+        byte = QUENDREL_READ_BYTE(p);
+        ++p;
+        *out = quendrel_ima_adpcm_decode_code(&state, (uint8_t)(byte & 0x0fu));
+        out += stride;
+        *out = quendrel_ima_adpcm_decode_code(&state, (uint8_t)(byte >> 4));
+        out += stride;
     }
-    ++s->block_frame;
-    ++s->position;
-    return 0;
+    if (count != 0)
+        *out = quendrel_ima_adpcm_decode_code(&state, (uint8_t)(QUENDREL_READ_BYTE(p) & 0x0fu));
+    *channel = state;
+}
+
+/* `count` frames (>= 1) of the current block from s->block_frame on, which
+   is past the header's frame, into out. */
+QUENDREL_DECODER_FUNCTION void quendrel_ima_adpcm_block_run(quendrel_ima_adpcm *s, int16_t *out, uint16_t count)
+{
+    /* Code n of a channel: byte n / 2 of its stream, low nibble first; the
+       channels' streams take turns in groups of 4 bytes (8 codes). */
+    const uint8_t *codes = s->data + s->block_offset + 4u * s->channels;
+    uint16_t n = (uint16_t)(s->block_frame - 1u);
+    quendrel_ima_adpcm_channel channel;
+    if (s->channels == 1) {
+        channel.sample = s->predictor[0];
+        channel.index = s->step_index[0];
+        quendrel_ima_adpcm_codes(&channel, codes + n / 2u, n, count, out, 1);
+        s->predictor[0] = channel.sample;
+        s->step_index[0] = channel.index;
+        return;
+    }
+    {
+        quendrel_ima_adpcm_channel right;
+        channel.sample = s->predictor[0];
+        channel.index = s->step_index[0];
+        right.sample = s->predictor[1];
+        right.index = s->step_index[1];
+        while (count != 0) {
+            uint16_t in_group = (uint16_t)(8u - (n & 7u));
+            const uint8_t *group = codes + (n >> 3) * 8u + ((n & 7u) >> 1);
+            if (in_group > count)
+                in_group = count;
+            quendrel_ima_adpcm_codes(&channel, group, n, in_group, out, 2);
+            quendrel_ima_adpcm_codes(&right, group + 4, n, in_group, out + 1, 2);
+            out += 2u * in_group;
+            n = (uint16_t)(n + in_group);
+            count = (uint16_t)(count - in_group);
+        }
+        s->predictor[0] = channel.sample;
+        s->step_index[0] = channel.index;
+        s->predictor[1] = right.sample;
+        s->step_index[1] = right.index;
+    }
 }
 
 QUENDREL_DECODER_FUNCTION uint32_t quendrel_ima_adpcm_read(quendrel_ima_adpcm *s, int16_t *out, uint32_t max_frames)
 {
     uint32_t done = 0;
-    while (done < max_frames && s->position < s->frames && !s->damaged) {
-        if (quendrel_ima_adpcm_frame(s, out + (size_t)done * s->channels) != 0) {
-            s->damaged = 1;
-            break;
+    if (s->damaged || s->position >= s->frames)
+        return 0;
+    if (max_frames > s->frames - s->position)
+        max_frames = s->frames - s->position;
+    while (max_frames != 0) {
+        uint16_t run;
+        /* block_frames is 0 before the first block's header is read. */
+        if (s->block_frame >= s->block_frames) {
+            if (s->block_frames != 0)
+                s->block_offset += s->block_align;
+            if (quendrel_ima_adpcm_start_block(s) != 0) {
+                s->block_frames = 0;
+                s->damaged = 1;
+                break;
+            }
         }
-        ++done;
+        if (s->block_frame == 0) {
+            out[0] = s->predictor[0];
+            if (s->channels == 2)
+                out[1] = s->predictor[1];
+            run = 1;
+        } else {
+            run = (uint16_t)(s->block_frames - s->block_frame);
+            if (run > max_frames)
+                run = (uint16_t)max_frames;
+            quendrel_ima_adpcm_block_run(s, out, run);
+        }
+        out += (size_t)run * s->channels;
+        s->block_frame = (uint16_t)(s->block_frame + run);
+        done += run;
+        max_frames -= run;
     }
+    s->position += done;
     return done;
 }
 
 QUENDREL_DECODER_FUNCTION int quendrel_ima_adpcm_seek(quendrel_ima_adpcm *s, uint32_t frame)
 {
+    int16_t scratch[8 * 2];
     uint32_t per_block = quendrel_ima_adpcm_block_frames(s->block_align, s->channels);
     uint32_t block = frame / per_block;
     uint32_t skip = frame % per_block;
     if (frame > s->frames)
-        return -1;
+        return QUENDREL_IMA_ADPCM_OUT_OF_RANGE;
     s->damaged = 0;
     s->position = block * per_block;
     s->block_offset = block * (uint32_t)s->block_align;
     s->block_frames = 0;
     s->block_frame = 0;
     if (frame == s->frames && skip == 0)
-        return 0; /* the end, perhaps past the last block */
+        return QUENDREL_IMA_ADPCM_OK; /* the end, perhaps past the last block */
     if (quendrel_ima_adpcm_start_block(s) != 0) {
         s->block_frames = 0;
         s->damaged = 1;
-        return -1;
+        return QUENDREL_IMA_ADPCM_DAMAGED;
     }
-    while (skip-- > 0) {
-        if (quendrel_ima_adpcm_frame(s, NULL) != 0) {
-            s->damaged = 1;
-            return -1;
-        }
+    while (skip > 0) {
+        uint32_t step = skip < 8u ? skip : 8u;
+        if (quendrel_ima_adpcm_read(s, scratch, step) != step)
+            return QUENDREL_IMA_ADPCM_DAMAGED;
+        skip -= step;
     }
-    return 0;
+    return QUENDREL_IMA_ADPCM_OK;
 }
 
 QUENDREL_DECODER_FUNCTION uint32_t quendrel_ima_adpcm_tell(const quendrel_ima_adpcm *s)

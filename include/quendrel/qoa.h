@@ -1,4 +1,5 @@
 /* quendrel/qoa.h - QOA ("Quite OK Audio") decoder for firmware, in one header.
+   Part of Quendrel. MIT License, Copyright (c) 2026 the Quendrel authors (the full text is in its LICENSE).
 
    What it does
      Turns a .qoa file held in memory or flash into 16-bit PCM, a few frames
@@ -9,20 +10,22 @@
        quendrel_qoa q;
        int16_t out[64 * 2];
        uint32_t n;
-       if (quendrel_qoa_init(&q, data, length) == 0)   (q.channels, q.sample_rate, q.frames)
+       if (quendrel_qoa_init(&q, data, length) == QUENDREL_QOA_OK)   (q.channels, q.sample_rate, q.frames)
            while ((n = quendrel_qoa_read(&q, out, 64)) > 0)
                play(out, n);                        (n frames, interleaved)
        if (quendrel_qoa_damaged(&q)) ...            (ended early on bad data)
 
-     init reads the file header and the first frame's header; it returns 0,
-     or a negative number when the bytes are not a QOA file it can play:
-     not "qoaf", a streaming file (0 samples in the file header), no frame,
-     or more channels than QUENDREL_QOA_MAX_CHANNELS. read writes at most
-     max_frames frames (max_frames * channels samples) and returns how many;
-     0 means the end, or damage when quendrel_qoa_damaged() says so.
-     seek(&q, frame) moves to any frame from 0 to q.frames (seek to 0 starts a
-     loop again) and returns 0, or negative when the frame is past the end or
-     the data on the way is damaged. tell(&q) is the next frame read returns.
+     init reads the file header and the first frame's header; it returns
+     QUENDREL_QOA_OK (0), or a negative result when the bytes are not a QOA
+     file it can play: ..._NOT_QOA (not "qoaf", no frame, no channels, or no
+     state or data), ..._STREAMING (0 samples in the file header),
+     ..._TOO_MANY_CHANNELS (more than QUENDREL_QOA_MAX_CHANNELS). read writes
+     at most max_frames frames (max_frames * channels samples) and returns
+     how many; 0 means the end, or damage when quendrel_qoa_damaged() says so.
+     seek(&q, frame) moves to any frame from 0 to q.frames (seek to 0 starts
+     a loop again) and returns ..._OK, ..._OUT_OF_RANGE for a frame past the
+     end, or ..._DAMAGED when the data on the way is damaged. tell(&q) is the
+     next frame read returns.
 
      A frame ends the stream as damaged when its channels or sample rate
      differ from the first frame's, when it holds another count of samples
@@ -33,26 +36,36 @@
      QUENDREL_QOA_MAX_CHANNELS (default 2, at most 8) sets how many channels
      the state has room for; define it before including this header.
 
+     Cost: the work of a slice (its 20 codes, its residuals, whether its
+     prediction can overflow) is done once a slice, the samples in a tight
+     loop in 16 and 32 bits; reading 32 frames or more at a time costs about
+     the same per sample as reading whole slices.
+
    What it never does
-     Allocate, call a library (it needs <stdint.h> and <stddef.h> only), read
-     a byte before data or at data + length and beyond, write past
-     out + max_frames * channels, overflow (weights that would overflow the
-     prediction, which no encoder writes, are damage), or depend on int being
-     wider than 16 bits. Every byte of the data is read through
-     QUENDREL_READ_BYTE(p); define it before including this header to read
-     elsewhere than RAM, e.g.
+     Allocate, call a library (it needs <stdint.h> and <stddef.h> only, and
+     <avr/pgmspace.h> on AVR), read a byte before data or at data + length
+     and beyond, write past out + max_frames * channels, overflow (weights
+     that would overflow the prediction, which no encoder writes, are
+     damage), or depend on int being wider than 16 bits. Every byte of the
+     data is read through QUENDREL_READ_BYTE(p); define it before including
+     this header to read elsewhere than RAM, e.g.
          #define QUENDREL_READ_BYTE(p) pgm_read_byte(p)
      for data in an AVR's PROGMEM.
 
    Size
-     sizeof(quendrel_qoa) with 2 channels is 76 bytes on AVR (2-byte
+     sizeof(quendrel_qoa) with 2 channels is 78 bytes on AVR (2-byte
      pointers) and 80 bytes on 32-bit ARM; each further channel adds 24.
-     The tables take 32 bytes of constant data.
+     The table of residuals and weight steps takes 512 bytes of constant
+     data: in flash on AVR (PROGMEM, read with pgm_read_word), so no RAM
+     there; a plain const array elsewhere. A read takes about 60 bytes of
+     stack.
 */
 /* Not QUENDREL_..._H: that is how the headers of sounds are guarded, and a
    sound named "qoa" must not hide this header, nor this header it. */
 #ifndef QUENDREL_QOA_DECODER_INCLUDED
 #define QUENDREL_QOA_DECODER_INCLUDED
+
+#define QUENDREL_QOA_VERSION "1.0.0.1"
 
 #include <stddef.h>
 #include <stdint.h>
@@ -62,13 +75,41 @@
 #endif
 
 /* Every function is static: a program that calls some of them builds
-   without warnings about the others. */
+   without warnings about the others. The few that run once a sample are
+   always inlined, whatever the optimisation asked for. */
 #ifndef QUENDREL_DECODER_FUNCTION
 #if defined(__GNUC__) || defined(__clang__)
 #define QUENDREL_DECODER_FUNCTION static __attribute__((unused))
 #else
 #define QUENDREL_DECODER_FUNCTION static inline
 #endif
+#endif
+#ifndef QUENDREL_DECODER_INLINE
+#if defined(__GNUC__) || defined(__clang__)
+#define QUENDREL_DECODER_INLINE static inline __attribute__((always_inline, unused))
+#else
+#define QUENDREL_DECODER_INLINE static inline
+#endif
+#endif
+/* A loop that needs every register to itself: inlined into its caller, it
+   would share them and spill. */
+#ifndef QUENDREL_DECODER_SEPARATE
+#if defined(__GNUC__) || defined(__clang__)
+#define QUENDREL_DECODER_SEPARATE static __attribute__((noinline, unused))
+#else
+#define QUENDREL_DECODER_SEPARATE static
+#endif
+#endif
+
+/* The decoder's table lives in flash on AVR, where a const array would
+   otherwise be copied to RAM at start-up. */
+#if defined(__AVR__)
+#include <avr/pgmspace.h>
+#define QUENDREL_QOA_TABLE PROGMEM
+#define QUENDREL_QOA_TABLE_WORD(p) ((int16_t)pgm_read_word(p))
+#else
+#define QUENDREL_QOA_TABLE
+#define QUENDREL_QOA_TABLE_WORD(p) (*(p))
 #endif
 
 #ifndef QUENDREL_QOA_MAX_CHANNELS
@@ -82,10 +123,19 @@
 #define QUENDREL_QOA_FRAME_SLICES 256u
 #define QUENDREL_QOA_FRAME_SAMPLES 5120u
 
+/* What init and seek return. */
+#define QUENDREL_QOA_OK 0
+#define QUENDREL_QOA_NOT_QOA (-1)           /* not "qoaf", no frame, no channels; or no state or data */
+#define QUENDREL_QOA_STREAMING (-2)         /* 0 samples in the file header: a stream of unknown length */
+#define QUENDREL_QOA_TOO_MANY_CHANNELS (-3) /* more than QUENDREL_QOA_MAX_CHANNELS */
+#define QUENDREL_QOA_OUT_OF_RANGE (-4)      /* seek: a frame past the end */
+#define QUENDREL_QOA_DAMAGED (-5)           /* seek: the data on the way is damaged */
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
+/* One channel's predictor: the last 4 samples and their weights. */
 typedef struct quendrel_qoa_channel {
     int32_t weights[4];  /* int32: they grow within a frame past int16 */
     int16_t history[4];  /* most recent last */
@@ -99,15 +149,111 @@ typedef struct quendrel_qoa {
     uint32_t position;       /* the next frame read returns */
     uint32_t frame_offset;   /* the current QOA frame's first byte */
     uint16_t frame_samples;  /* frames the current QOA frame holds, 0 before its header is read */
-    uint16_t frame_sample;   /* the next frame's index in it */
+    uint16_t frame_left;     /* of those, not read yet */
+    uint8_t slice;           /* the slice holding the next frame */
+    uint8_t slice_sample;    /* and its index there */
     uint8_t channels;
     uint8_t damaged;         /* nonzero once bad data ended the stream */
     quendrel_qoa_channel lms[QUENDREL_QOA_MAX_CHANNELS];
 } quendrel_qoa;
 
-/* The scale factors, (s + 1) ^ 2.75 rounded. */
-static const uint16_t quendrel_qoa_scale_factors[16] = {1,   7,   21,  45,  84,   138,  211,  304,
-                                                        421, 562, 731, 928, 1157, 1419, 1715, 2048};
+/* The 16 scale factors, (s + 1) ^ 2.75 rounded, as a list the tables below
+   are made from. */
+#define QUENDREL_QOA_SCALE_FACTOR_LIST(X) \
+    X(1) X(7) X(21) X(45) X(84) X(138) X(211) X(304) X(421) X(562) X(731) X(928) X(1157) X(1419) X(1715) X(2048)
+
+#define QUENDREL_QOA_PLAIN_SCALE_FACTOR(sf) sf,
+static const uint16_t quendrel_qoa_scale_factors[16] = {QUENDREL_QOA_SCALE_FACTOR_LIST(QUENDREL_QOA_PLAIN_SCALE_FACTOR)};
+
+/* A residual, by code: the scale factor times 0.75, 2.5, 4.5 or 7 (code / 2),
+   halves rounded away from zero, negative for odd codes; with each, how far
+   it moves the weights: residual / 16 rounded down. At most 7 * 2048 and
+   9 * 2048 + 1 on the way: 16-bit int holds them. */
+#define QUENDREL_QOA_RESIDUAL_PAIR(m) (m), ((m) >> 4), -(m), -(((m) + 15) >> 4),
+#define QUENDREL_QOA_RESIDUALS(sf)                                                                  \
+    {QUENDREL_QOA_RESIDUAL_PAIR((3 * sf + 2) / 4) QUENDREL_QOA_RESIDUAL_PAIR((5 * sf + 1) / 2)       \
+         QUENDREL_QOA_RESIDUAL_PAIR((9 * sf + 1) / 2) QUENDREL_QOA_RESIDUAL_PAIR(7 * sf)},
+
+/* The decoder reads this one: by scale factor index and code, the residual
+   and its weight step. */
+static const int16_t quendrel_qoa_dequantized[16][16] QUENDREL_QOA_TABLE = {
+    QUENDREL_QOA_SCALE_FACTOR_LIST(QUENDREL_QOA_RESIDUALS)};
+
+/* The 8 residuals of a slice's scale factor index, by code. The encoder
+   codes with this. */
+QUENDREL_DECODER_FUNCTION void quendrel_qoa_residuals(uint8_t scale, int16_t residuals[8])
+{
+    uint8_t code;
+    for (code = 0; code < 8; ++code)
+        residuals[code] = QUENDREL_QOA_TABLE_WORD(&quendrel_qoa_dequantized[scale & 15u][2u * code]);
+}
+
+/* sum / 8192 rounded down, without shifting a negative number: the sum
+   offset by 2^31, shifted as 16 bits and 3 (a 13-bit shift of 32 bits is a
+   loop on 8-bit chips), less the offset's share. */
+QUENDREL_DECODER_INLINE int32_t quendrel_qoa_floor_8192(int32_t sum)
+{
+    uint32_t offset = (uint32_t)sum + 0x80000000u;
+    return (int32_t)(((offset >> 16) << 3) | ((uint16_t)offset >> 13)) - 0x40000;
+}
+
+/* sum(history * weights) / 8192 rounded down, into *prediction. Returns -1
+   when a product or a partial sum would not fit 32 bits. The encoder
+   predicts with this too. */
+QUENDREL_DECODER_FUNCTION int quendrel_qoa_predict(const quendrel_qoa_channel *lms, int32_t *prediction)
+{
+    int32_t sum = 0;
+    uint8_t i;
+    for (i = 0; i < 4; ++i) {
+        int32_t h = lms->history[i];
+        int32_t w = lms->weights[i];
+        int32_t product;
+        if (w < -65535 || w > 65535) {
+            /* |h| <= 32768 and |w| <= 65535 always fit; beyond, check. */
+            uint32_t ah = (uint32_t)(h < 0 ? -h : h);
+            uint32_t aw = w < 0 ? 0u - (uint32_t)w : (uint32_t)w;
+            if (ah != 0 && aw > 0x7fffffffu / ah)
+                return -1;
+        }
+        product = h * w;
+        if (product > 0 ? sum > INT32_MAX - product : sum < INT32_MIN - product)
+            return -1;
+        sum += product;
+    }
+    *prediction = quendrel_qoa_floor_8192(sum);
+    return 0;
+}
+
+/* residual / 16 rounded down: how far a residual moves the weights. */
+QUENDREL_DECODER_INLINE int16_t quendrel_qoa_weight_step(int16_t residual)
+{
+    /* |residual| <= 14336: the sum is positive and fits 16 bits. */
+    return (int16_t)((int16_t)((uint16_t)(residual + 16384) >> 4) - 1024);
+}
+
+/* After a sample: each weight moves a sixteenth of the residual towards the
+   sign of its history sample, and the sample joins the history. The
+   encoder updates with this too. */
+QUENDREL_DECODER_FUNCTION void quendrel_qoa_update(quendrel_qoa_channel *lms, int16_t sample, int16_t residual)
+{
+    int16_t delta = quendrel_qoa_weight_step(residual);
+    uint8_t i;
+    for (i = 0; i < 4; ++i)
+        lms->weights[i] += lms->history[i] < 0 ? -delta : delta;
+    lms->history[0] = lms->history[1];
+    lms->history[1] = lms->history[2];
+    lms->history[2] = lms->history[3];
+    lms->history[3] = sample;
+}
+
+QUENDREL_DECODER_INLINE int16_t quendrel_qoa_clamp(int32_t sample)
+{
+    if (sample > 32767)
+        return 32767;
+    if (sample < -32768)
+        return -32768;
+    return (int16_t)sample;
+}
 
 QUENDREL_DECODER_FUNCTION uint32_t quendrel_qoa_u16(const uint8_t *p)
 {
@@ -118,32 +264,6 @@ QUENDREL_DECODER_FUNCTION int16_t quendrel_qoa_s16(const uint8_t *p)
 {
     uint32_t v = quendrel_qoa_u16(p);
     return (int16_t)(v >= 0x8000u ? (int32_t)v - 65536 : (int32_t)v);
-}
-
-/* A residual: the scale factor times 0.75, 2.5, 4.5 or 7 (code / 2), halves
-   rounded away from zero, negative for odd codes. */
-QUENDREL_DECODER_FUNCTION int32_t quendrel_qoa_dequantize(uint8_t scale, uint8_t code)
-{
-    int32_t sf = (int32_t)quendrel_qoa_scale_factors[scale];
-    int32_t r;
-    switch (code >> 1) {
-    case 0: r = (3 * sf + 2) / 4; break;
-    case 1: r = (5 * sf + 1) / 2; break;
-    case 2: r = (9 * sf + 1) / 2; break;
-    default: r = 7 * sf; break;
-    }
-    return (code & 1) ? -r : r;
-}
-
-/* The 3 bits from `bit` on (counted from the top) of the slice at p. They
-   span two bytes only where they start at bit 6 or 7 of a byte, which is
-   never in the slice's last byte. */
-QUENDREL_DECODER_FUNCTION uint8_t quendrel_qoa_code(const uint8_t *p, uint32_t bit)
-{
-    uint32_t shift = bit % 8u;
-    if (shift <= 5u)
-        return (uint8_t)(((uint32_t)QUENDREL_READ_BYTE(p + bit / 8u) >> (5u - shift)) & 7u);
-    return (uint8_t)((quendrel_qoa_u16(p + bit / 8u) >> (13u - shift)) & 7u);
 }
 
 /* Bytes of a frame of `samples` frames: header, LMS states, slices. */
@@ -158,18 +278,18 @@ QUENDREL_DECODER_FUNCTION int quendrel_qoa_init(quendrel_qoa *q, const void *dat
     const uint8_t *p = (const uint8_t *)data;
     uint32_t channels;
     if (q == NULL || data == NULL || length < 16u)
-        return -1;
+        return QUENDREL_QOA_NOT_QOA;
     if (QUENDREL_READ_BYTE(p) != 'q' || QUENDREL_READ_BYTE(p + 1) != 'o' || QUENDREL_READ_BYTE(p + 2) != 'a' ||
         QUENDREL_READ_BYTE(p + 3) != 'f')
-        return -1;
+        return QUENDREL_QOA_NOT_QOA;
     q->frames = (quendrel_qoa_u16(p + 4) << 16) | quendrel_qoa_u16(p + 6);
     if (q->frames == 0)
-        return -2; /* a streaming file */
+        return QUENDREL_QOA_STREAMING;
     channels = QUENDREL_READ_BYTE(p + 8);
     if (channels == 0)
-        return -1;
+        return QUENDREL_QOA_NOT_QOA;
     if (channels > QUENDREL_QOA_MAX_CHANNELS)
-        return -3;
+        return QUENDREL_QOA_TOO_MANY_CHANNELS;
     q->data = p;
     q->length = length;
     q->channels = (uint8_t)channels;
@@ -177,9 +297,11 @@ QUENDREL_DECODER_FUNCTION int quendrel_qoa_init(quendrel_qoa *q, const void *dat
     q->position = 0;
     q->frame_offset = 8;
     q->frame_samples = 0;
-    q->frame_sample = 0;
+    q->frame_left = 0;
+    q->slice = 0;
+    q->slice_sample = 0;
     q->damaged = 0;
-    return 0;
+    return QUENDREL_QOA_OK;
 }
 
 /* Reads the header and LMS states of the frame at q->frame_offset. Returns
@@ -187,7 +309,8 @@ QUENDREL_DECODER_FUNCTION int quendrel_qoa_init(quendrel_qoa *q, const void *dat
 QUENDREL_DECODER_FUNCTION int quendrel_qoa_start_frame(quendrel_qoa *q)
 {
     const uint8_t *p;
-    uint32_t samples, expected, c, i;
+    uint32_t samples, expected;
+    uint8_t c, i;
     uint32_t left = q->frames - q->position;
     if (q->frame_offset >= q->length || q->length - q->frame_offset < 8u)
         return -1;
@@ -208,95 +331,163 @@ QUENDREL_DECODER_FUNCTION int quendrel_qoa_start_frame(quendrel_qoa *q)
         p += 16;
     }
     q->frame_samples = (uint16_t)samples;
-    q->frame_sample = 0;
+    q->frame_left = (uint16_t)samples;
+    q->slice = 0;
+    q->slice_sample = 0;
     return 0;
 }
 
-/* sum(history * weights) / 8192 rounded down, into *prediction. Returns -1
-   when a product or a partial sum would not fit 32 bits. */
-QUENDREL_DECODER_FUNCTION int quendrel_qoa_predict(const quendrel_qoa_channel *lms, int32_t *prediction)
+/* The 3-bit codes of a slice's samples from `first` to `end` - 1, read
+   from the slice at p a group of 8 at a time: codes 0 to 7, 8 to 15 and 16
+   to 19 start at bit 4 (counted from the top) of bytes 0, 3 and 6. Returns
+   the slice's scale factor index. */
+QUENDREL_DECODER_INLINE uint8_t quendrel_qoa_unpack(const uint8_t *p, uint8_t first, uint8_t end, uint8_t *codes)
 {
-    int32_t sum = 0;
-    uint32_t i;
+    uint8_t group = (uint8_t)(first >> 3);
+    for (; group * 8u < end; ++group) {
+        const uint8_t *at = p + 3u * group;
+        uint8_t *to = codes + 8u * group;
+        uint8_t b0 = QUENDREL_READ_BYTE(at), b1 = QUENDREL_READ_BYTE(at + 1), b2, b3;
+        to[0] = (uint8_t)((b0 >> 1) & 7u);
+        to[1] = (uint8_t)(((b0 & 1u) << 2) | (b1 >> 6));
+        to[2] = (uint8_t)((b1 >> 3) & 7u);
+        to[3] = (uint8_t)(b1 & 7u);
+        if (group == 2)
+            break; /* codes 16 to 19 end with byte 7 */
+        b2 = QUENDREL_READ_BYTE(at + 2);
+        b3 = QUENDREL_READ_BYTE(at + 3);
+        to[4] = (uint8_t)(b2 >> 5);
+        to[5] = (uint8_t)((b2 >> 2) & 7u);
+        to[6] = (uint8_t)(((b2 & 3u) << 1) | (b3 >> 7));
+        to[7] = (uint8_t)((b3 >> 4) & 7u);
+    }
+    return (uint8_t)(QUENDREL_READ_BYTE(p) >> 4);
+}
+
+/* Whether `count` samples of a slice whose largest weight step is `reach`
+   can run on 16-bit weights with no check: every weight within 16 bits
+   after the last update and, at every prediction, the weights' magnitudes
+   summing to at most 65535, so the sum of products stays within
+   32768 * 65535. */
+QUENDREL_DECODER_INLINE int quendrel_qoa_fits_16_bits(const quendrel_qoa_channel *lms, uint16_t reach, uint8_t count)
+{
+    uint32_t total;
+    uint8_t i;
+    reach = (uint16_t)(reach * count); /* at most 896 * 20 */
+    total = 4u * (uint32_t)reach;
     for (i = 0; i < 4; ++i) {
-        int32_t h = lms->history[i];
         int32_t w = lms->weights[i];
-        int32_t product;
-        if (w < -65535 || w > 65535) {
-            /* |h| <= 32768 and |w| <= 65535 always fit; beyond, check. */
-            uint32_t ah = (uint32_t)(h < 0 ? -h : h);
-            uint32_t aw = w < 0 ? 0u - (uint32_t)w : (uint32_t)w;
-            if (ah != 0 && aw > 0x7fffffffu / ah)
-                return -1;
-        }
-        product = h * w;
-        if (product > 0 ? sum > INT32_MAX - product : sum < INT32_MIN - product)
-            return -1;
-        sum += product;
+        uint32_t magnitude = w < 0 ? 0u - (uint32_t)w : (uint32_t)w;
+        if (magnitude > 32767u - reach)
+            return 0;
+        total += magnitude;
     }
-    /* Floor division by 2^13 without shifting a negative number. */
-    *prediction = (int32_t)((((uint32_t)sum + 0x80000000u) >> 13) - 0x40000u);
-    return 0;
+    return total <= 65535u;
 }
 
-/* One frame into out (or nowhere when out is NULL). Returns 0, or -1 when
-   the data ends first or is damaged. */
-QUENDREL_DECODER_FUNCTION int quendrel_qoa_frame(quendrel_qoa *q, int16_t *out)
+/* Samples first..first + count - 1 (count >= 1, within the slice) of one
+   channel's slice at p, to out, `stride` apart. Returns count, or how many
+   came before a prediction that would overflow. */
+QUENDREL_DECODER_SEPARATE uint8_t quendrel_qoa_slice_run(quendrel_qoa_channel *lms, const uint8_t *p, uint8_t first,
+                                                         uint8_t count, int16_t *out, uint8_t stride)
 {
-    uint32_t c, slice, code_bit;
-    const uint8_t *slices;
-    if (q->frame_samples == 0 || q->frame_sample >= q->frame_samples) {
-        if (q->frame_samples != 0)
-            q->frame_offset += quendrel_qoa_frame_size(q->channels, q->frame_samples);
-        q->frame_samples = 0;
-        if (quendrel_qoa_start_frame(q) != 0)
-            return -1;
+    uint8_t codes[QUENDREL_QOA_SLICE_SAMPLES];
+    uint8_t i, end = (uint8_t)(first + count);
+    /* The slice's row of residuals and weight steps; code 7's step is the largest. */
+    const int16_t *row = quendrel_qoa_dequantized[quendrel_qoa_unpack(p, first, end, codes)];
+    if (quendrel_qoa_fits_16_bits(lms, (uint16_t)-QUENDREL_QOA_TABLE_WORD(&row[15]), count)) {
+        int16_t h0 = lms->history[0], h1 = lms->history[1], h2 = lms->history[2], h3 = lms->history[3];
+        int16_t w0 = (int16_t)lms->weights[0], w1 = (int16_t)lms->weights[1];
+        int16_t w2 = (int16_t)lms->weights[2], w3 = (int16_t)lms->weights[3];
+        for (i = first; i < end; ++i) {
+            int32_t sum = (int32_t)h0 * w0 + (int32_t)h1 * w1 + (int32_t)h2 * w2 + (int32_t)h3 * w3;
+            const int16_t *entry = row + 2u * codes[i];
+            int16_t residual = QUENDREL_QOA_TABLE_WORD(entry);
+            int16_t delta = QUENDREL_QOA_TABLE_WORD(entry + 1);
+            int16_t sample = quendrel_qoa_clamp(quendrel_qoa_floor_8192(sum) + residual);
+            *out = sample;
+            out += stride;
+            w0 = (int16_t)(h0 < 0 ? w0 - delta : w0 + delta);
+            w1 = (int16_t)(h1 < 0 ? w1 - delta : w1 + delta);
+            w2 = (int16_t)(h2 < 0 ? w2 - delta : w2 + delta);
+            w3 = (int16_t)(h3 < 0 ? w3 - delta : w3 + delta);
+            h0 = h1;
+            h1 = h2;
+            h2 = h3;
+            h3 = sample;
+        }
+        lms->history[0] = h0;
+        lms->history[1] = h1;
+        lms->history[2] = h2;
+        lms->history[3] = h3;
+        lms->weights[0] = w0;
+        lms->weights[1] = w1;
+        lms->weights[2] = w2;
+        lms->weights[3] = w3;
+        return count;
     }
-    slice = q->frame_sample / QUENDREL_QOA_SLICE_SAMPLES;
-    /* The residual's 3 bits start this far from the slice's top bit. */
-    code_bit = 4u + 3u * (q->frame_sample % QUENDREL_QOA_SLICE_SAMPLES);
-    slices = q->data + q->frame_offset + 8u + 16u * q->channels;
-    for (c = 0; c < q->channels; ++c) {
-        const uint8_t *p = slices + 8u * (slice * q->channels + c);
-        quendrel_qoa_channel *lms = &q->lms[c];
-        uint8_t scale = (uint8_t)(QUENDREL_READ_BYTE(p) >> 4);
-        uint8_t code = quendrel_qoa_code(p, code_bit);
-        int32_t residual = quendrel_qoa_dequantize(scale, code);
-        int32_t prediction, sample, delta;
+    for (i = first; i < end; ++i) {
+        int32_t prediction;
+        int16_t residual = QUENDREL_QOA_TABLE_WORD(&row[2u * codes[i]]);
+        int16_t sample;
         if (quendrel_qoa_predict(lms, &prediction) != 0)
-            return -1;
-        sample = prediction + residual;
-        if (sample > 32767)
-            sample = 32767;
-        else if (sample < -32768)
-            sample = -32768;
-        if (out != NULL)
-            out[c] = (int16_t)sample;
-        /* residual / 16 rounded down; |residual| <= 14336. */
-        delta = (residual + 16384) / 16 - 1024;
-        lms->weights[0] += lms->history[0] < 0 ? -delta : delta;
-        lms->weights[1] += lms->history[1] < 0 ? -delta : delta;
-        lms->weights[2] += lms->history[2] < 0 ? -delta : delta;
-        lms->weights[3] += lms->history[3] < 0 ? -delta : delta;
-        lms->history[0] = lms->history[1];
-        lms->history[1] = lms->history[2];
-        lms->history[2] = lms->history[3];
-        lms->history[3] = (int16_t)sample;
+            return (uint8_t)(i - first);
+        sample = quendrel_qoa_clamp(prediction + residual);
+        *out = sample;
+        out += stride;
+        quendrel_qoa_update(lms, sample, residual);
     }
-    ++q->frame_sample;
-    ++q->position;
-    return 0;
+    return count;
 }
 
 QUENDREL_DECODER_FUNCTION uint32_t quendrel_qoa_read(quendrel_qoa *q, int16_t *out, uint32_t max_frames)
 {
     uint32_t done = 0;
-    while (done < max_frames && q->position < q->frames && !q->damaged) {
-        if (quendrel_qoa_frame(q, out + (size_t)done * q->channels) != 0) {
-            q->damaged = 1;
-            break;
+    if (q->damaged || q->position >= q->frames)
+        return 0;
+    if (max_frames > q->frames - q->position)
+        max_frames = q->frames - q->position;
+    while (done < max_frames) {
+        const uint8_t *slice;
+        uint8_t run, whole, c;
+        if (q->frame_left == 0) {
+            if (q->frame_samples != 0)
+                q->frame_offset += quendrel_qoa_frame_size(q->channels, q->frame_samples);
+            q->frame_samples = 0;
+            if (quendrel_qoa_start_frame(q) != 0) {
+                q->damaged = 1;
+                break;
+            }
         }
-        ++done;
+        run = (uint8_t)(QUENDREL_QOA_SLICE_SAMPLES - q->slice_sample);
+        if (run > q->frame_left)
+            run = (uint8_t)q->frame_left;
+        if (run > max_frames - done)
+            run = (uint8_t)(max_frames - done);
+        slice = q->data + q->frame_offset + 8u + 16u * q->channels + 8u * ((uint32_t)q->slice * q->channels);
+        whole = run;
+        for (c = 0; c < q->channels; ++c) {
+            /* A channel that overflows leaves the frames before it whole: the others need no more. */
+            uint8_t got = quendrel_qoa_slice_run(&q->lms[c], slice + 8u * c, q->slice_sample, whole, out + c, q->channels);
+            if (got != whole) {
+                whole = got;
+                q->damaged = 1;
+            }
+        }
+        if (q->damaged) {
+            q->position += whole;
+            return done + whole;
+        }
+        out += (size_t)run * q->channels;
+        done += run;
+        q->position += run;
+        q->frame_left = (uint16_t)(q->frame_left - run);
+        q->slice_sample = (uint8_t)(q->slice_sample + run);
+        if (q->slice_sample == QUENDREL_QOA_SLICE_SAMPLES) {
+            /* After a full frame's last slice this wraps to 0, and frame_left is 0. */
+            q->slice_sample = 0;
+            ++q->slice;
+        }
     }
     return done;
 }
@@ -305,34 +496,35 @@ QUENDREL_DECODER_FUNCTION int quendrel_qoa_seek(quendrel_qoa *q, uint32_t frame)
 {
     /* Every QOA frame but the last is full, so the one holding `frame` is at
        a computed offset. */
+    int16_t scratch[10 * QUENDREL_QOA_MAX_CHANNELS];
     uint32_t index = frame / QUENDREL_QOA_FRAME_SAMPLES;
     uint32_t skip = frame % QUENDREL_QOA_FRAME_SAMPLES;
     uint32_t full = quendrel_qoa_frame_size(q->channels, QUENDREL_QOA_FRAME_SAMPLES);
     if (frame > q->frames)
-        return -1;
+        return QUENDREL_QOA_OUT_OF_RANGE;
     q->damaged = 0;
     q->position = index * QUENDREL_QOA_FRAME_SAMPLES;
     q->frame_offset = 8;
     q->frame_samples = 0;
-    q->frame_sample = 0;
+    q->frame_left = 0;
     if (frame == q->frames && skip == 0)
-        return 0;
+        return QUENDREL_QOA_OK;
     if (index > (q->length - 8u) / full) {
         q->damaged = 1;
-        return -1;
+        return QUENDREL_QOA_DAMAGED;
     }
     q->frame_offset = 8u + index * full;
     if (quendrel_qoa_start_frame(q) != 0) {
         q->damaged = 1;
-        return -1;
+        return QUENDREL_QOA_DAMAGED;
     }
-    while (skip-- > 0) {
-        if (quendrel_qoa_frame(q, NULL) != 0) {
-            q->damaged = 1;
-            return -1;
-        }
+    while (skip > 0) {
+        uint32_t step = skip < 10u ? skip : 10u;
+        if (quendrel_qoa_read(q, scratch, step) != step)
+            return QUENDREL_QOA_DAMAGED;
+        skip -= step;
     }
-    return 0;
+    return QUENDREL_QOA_OK;
 }
 
 QUENDREL_DECODER_FUNCTION uint32_t quendrel_qoa_tell(const quendrel_qoa *q)

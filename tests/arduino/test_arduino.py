@@ -111,8 +111,6 @@ class ArduinoTest(unittest.TestCase):
         if not WATCH:
             self.skipTest("libsimavr-dev is not installed (scripts/install-deps installs it)")
         for example, name in PLAYING.items():
-            if example == "PlayQoa":
-                continue
             with open(os.path.join(self.library, "examples", example, name + ".h"), "rb") as f:
                 constants, arrays = read_firmware_header(f.read())
             prefix = name.upper() + "_"

@@ -1,7 +1,10 @@
 """quendrel-cli --firmware and the output options as a build script runs them:
 quiet on success, one line per problem, all or nothing for one header."""
 
+import ctypes
+import errno
 import os
+import re
 import subprocess
 import sys
 import unittest
@@ -35,7 +38,76 @@ def wav(samples: bytes, fmt=PCM) -> bytes:
     return b"RIFF" + le32(4 + len(chunks)) + b"WAVE" + chunks
 
 
+# The system's words for each cause of an output that cannot be written: the
+# C library's natively; under Wine, Wine's or Windows' for the Win32 error the
+# cause becomes ("Path not found", "The system cannot find the path
+# specified"), without the full stop Windows' text ends with. Windows says a
+# write-protected medium; Wine makes a read-only file system a denied access.
+CAUSES = {
+    errno.ENOENT: r"path not found|cannot find the path specified",
+    errno.EISDIR: r"access (is )?denied",
+    errno.EROFS: r"write[- ]protected|access (is )?denied",
+    errno.ENOSPC: r"disk full|not enough space on the disk",
+}
+
+MS_RDONLY, MS_REMOUNT = 1, 32
+
+
 class FirmwareCliTest(CliTestCase):
+    def mount_small_filesystem(self, name):
+        """A 64 KiB tmpfs at `name` in the test's folder, or the test skipped,
+        saying why: mounting takes root."""
+        libc = ctypes.CDLL(None, use_errno=True)
+        folder = self.path(name)
+        os.mkdir(folder)
+        if libc.mount(b"tmpfs", folder.encode(), b"tmpfs", 0, b"size=64k") != 0:
+            self.skipTest("cannot mount a small tmpfs here (%s): the output's causes on a full or read-only "
+                          "file system are not tested" % os.strerror(ctypes.get_errno()))
+        self.addCleanup(libc.umount, folder.encode())
+        return lambda: libc.mount(b"tmpfs", folder.encode(), b"tmpfs", MS_REMOUNT | MS_RDONLY, b"size=64k") == 0
+
+    def assert_cannot_be_written(self, output, cause, *files):
+        """The CLI's one line for an output it cannot write, naming the system's reason."""
+        result = self.run_cli("--firmware", "-o", output, *files)
+        self.assertEqual((result.returncode, result.stdout), (1, b""))
+        line = result.stderr.decode()
+        prefix = "quendrel-cli: %s: cannot be written: " % output
+        if UNDER_WINE:
+            self.assertRegex(line, "^%s(?i:%s)\r\n$" % (re.escape(prefix), CAUSES[cause]))
+        else:
+            self.assertEqual(line, prefix + os.strerror(cause) + "\n")
+
+    def test_an_output_that_cannot_be_made_says_why(self):
+        self.write("a.wav", wav(b"\x01\x02"))
+        os.mkdir(self.path("folder"))
+        for output, cause in (("missing/a.h", errno.ENOENT), ("folder", errno.EISDIR)):
+            with self.subTest(output=output):
+                self.assert_cannot_be_written(output, cause, "a.wav")
+                self.assertEqual(self.names(), ["a.wav", "folder"])
+                self.assertEqual(os.listdir(self.path("folder")), [])
+
+    def test_an_output_on_a_read_only_file_system_says_so(self):
+        self.write("a.wav", wav(b"\x01\x02"))
+        make_read_only = self.mount_small_filesystem("ro")
+        self.write("ro/a.h", b"earlier")
+        if not make_read_only():
+            self.skipTest("cannot make the tmpfs read-only here (%s)" % os.strerror(ctypes.get_errno()))
+        # A new output and one that would replace an earlier file.
+        for output in ("ro/new.h", "ro/a.h"):
+            with self.subTest(output=output):
+                self.assert_cannot_be_written(output, errno.EROFS, "a.wav")
+                self.assertEqual(sorted(os.listdir(self.path("ro"))), ["a.h"])
+                self.assertEqual(self.read("ro/a.h"), b"earlier")
+
+    def test_an_output_that_fills_its_file_system_says_so(self):
+        # Forty thousand bytes take six times as many in the header: more than the file system holds.
+        self.write("a.wav", wav(bytes(40000)))
+        self.mount_small_filesystem("small")
+        self.write("small/a.h", b"earlier")
+        self.assert_cannot_be_written("small/a.h", errno.ENOSPC, "a.wav")
+        self.assertEqual(os.listdir(self.path("small")), ["a.h"])
+        self.assertEqual(self.read("small/a.h"), b"earlier")
+
     def test_quiet_on_success_header_beside_each_file(self):
         self.write("Door Bell.wav", wav(b"\x01\x02\x03\x04"))
         self.write("8bit.wav", wav(b"\x05\x06"))
@@ -136,12 +208,16 @@ class FirmwareCliTest(CliTestCase):
     @unittest.skipIf(UNDER_WINE or not os.path.exists("/dev/full"), "needs /dev/full")
     def test_a_full_standard_output_is_a_failure(self):
         self.write("a.wav", wav(b"\x01\x02"))
-        for arguments in (["--firmware", "-o", "-", "a.wav"], ["-o", "-", "a.wav"]):
+        # The classic export's report as it always was; the firmware header's names the cause.
+        for arguments, report_line in (
+                (["--firmware", "-o", "-", "a.wav"],
+                 "quendrel-cli: standard output: cannot be written: %s\n" % os.strerror(errno.ENOSPC)),
+                (["-o", "-", "a.wav"], "cannot write to standard output\n")):
             with self.subTest(arguments=arguments), open("/dev/full", "wb") as full:
                 result = subprocess.run([CLI, *arguments], stdout=full, stderr=subprocess.PIPE,
                                         cwd=self.folder.name, timeout=60)
                 self.assertEqual(result.returncode, 1)
-                self.assertIn(b"cannot write to standard output\n", result.stderr)
+                self.assertTrue(result.stderr.decode().endswith(report_line), result.stderr)
 
     @unittest.skipIf(UNDER_WINE, "a limit of open files is a POSIX process's")
     def test_a_thousand_sounds_under_a_low_limit_of_open_files(self):

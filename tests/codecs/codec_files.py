@@ -6,10 +6,13 @@ import json
 import os
 import struct
 import subprocess
+import sys
 
 import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+import qoa_format  # noqa: E402
 
 
 def riff(chunks):
@@ -124,18 +127,8 @@ def decode_ima(array: bytes, channels: int, align: int, frames=None, steps=None,
     return out if frames is None else out[:frames]
 
 
-def node_prefix():
-    """The folder qoa-format is installed in: once, under the build folder."""
-    prefix = os.environ["QUENDREL_NODE_CACHE"]
-    if not os.path.exists(os.path.join(prefix, "node_modules", "qoa-format", "package.json")):
-        os.makedirs(prefix, exist_ok=True)
-        subprocess.run(["npm", "install", "--no-save", "--no-audit", "--no-fund", "--prefix", prefix,
-                        "qoa-format@1.0.1"], check=True, capture_output=True, timeout=600)
-    return prefix
-
-
 def qoa_tool(*arguments):
-    environment = dict(os.environ, QOA_FORMAT_PREFIX=os.path.join(node_prefix(), "node_modules"))
+    environment = dict(os.environ, QOA_FORMAT_PREFIX=qoa_format.node_modules())
     result = subprocess.run(["node", os.path.join(HERE, "qoa_tool.mjs"), *arguments], check=True,
                             capture_output=True, env=environment)
     return result.stdout

@@ -1,12 +1,10 @@
 """The tools the firmware decoders are held to, and the sounds they share.
 
 IMA ADPCM WAVs are made and decoded by sox and by libsndfile
-(sndfile-convert); QOA files are made and decoded by qoa-format from npm,
-which `python3 references.py install` puts in QUENDREL_NPM_DIR once (the
-fixture test does it before the others).
+(sndfile-convert); QOA files are made and decoded by qoa-format from npm
+(tests/support/qoa_format.py installs it once a run).
 """
 
-import json
 import math
 import os
 import random
@@ -17,12 +15,10 @@ import sys
 import wave
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import qoa_format  # noqa: E402
 from wav_file import chunks  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-QOA_FORMAT = "qoa-format@1.0.1"
-NPM_DIR = os.environ.get("QUENDREL_NPM_DIR", os.path.join(HERE, "..", "..", "build", "npm"))
-MODULES = os.path.join(NPM_DIR, "node_modules")
 
 
 def run(command, **kwargs):
@@ -37,20 +33,6 @@ def run(command, **kwargs):
 def missing(*programs):
     """The programs of `programs` not on PATH, for a skip's reason."""
     return [p for p in programs if shutil.which(p) is None]
-
-
-def qoa_format_installed():
-    try:
-        with open(os.path.join(MODULES, "qoa-format", "package.json")) as f:
-            return json.load(f)["version"] == QOA_FORMAT.split("@")[1]
-    except (OSError, ValueError, KeyError):
-        return False
-
-
-def install_qoa_format():
-    if not qoa_format_installed():
-        os.makedirs(NPM_DIR, exist_ok=True)
-        run(["npm", "install", "--no-save", "--no-audit", "--no-fund", "--prefix", NPM_DIR, QOA_FORMAT])
 
 
 def samples(frames, channels, seed):
@@ -117,13 +99,13 @@ def qoa_encode(pcm, channels, rate, target, folder):
     with open(raw, "wb") as f:
         f.write(pcm)
     run(["node", os.path.join(HERE, "qoa_format.mjs"), "encode", raw, str(channels), str(rate), target],
-        env=dict(os.environ, QOA_FORMAT_MODULES=MODULES))
+        env=dict(os.environ, QOA_FORMAT_MODULES=qoa_format.node_modules()))
 
 
 def qoa_decode(path, folder):
     raw = os.path.join(folder, os.path.basename(path) + ".out.raw")
     run(["node", os.path.join(HERE, "qoa_format.mjs"), "decode", path, raw],
-        env=dict(os.environ, QOA_FORMAT_MODULES=MODULES))
+        env=dict(os.environ, QOA_FORMAT_MODULES=qoa_format.node_modules()))
     with open(raw, "rb") as f:
         return f.read()
 
@@ -142,7 +124,3 @@ def fnv1a(data):
     for b in data:
         h = ((h ^ b) * 0x01000193) & 0xFFFFFFFF
     return h
-
-
-if __name__ == "__main__" and sys.argv[1:] == ["install"]:
-    install_qoa_format()

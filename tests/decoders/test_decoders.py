@@ -209,9 +209,7 @@ class QoaTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        if not ref.qoa_format_installed():
-            # The fixture test installs it: missing now, the set-up failed.
-            raise AssertionError("qoa-format is not installed: the decoders_qoa_format fixture test installs it")
+        ref.qoa_format.node_modules()  # fails at once, with npm's reason, where the package could not be had
         cls.folder = tempfile.TemporaryDirectory()
         cls.files = {}
         for name, channels, frames in cls.CASES:

@@ -112,8 +112,7 @@ class FirmwareCase(unittest.TestCase):
     def setUpClass(cls):
         if ref.missing("sox", "node"):
             raise unittest.SkipTest("sox or node is missing (scripts/install-deps installs them)")
-        if not ref.qoa_format_installed():
-            raise AssertionError("qoa-format is not installed: the decoders_qoa_format fixture test installs it")
+        ref.qoa_format.node_modules()  # fails at once, with npm's reason, where the package could not be had
         cls.temp = tempfile.TemporaryDirectory()
         cls.made = {}
         for made_by in ("tools", "ours"):
@@ -126,24 +125,50 @@ class FirmwareCase(unittest.TestCase):
         cls.temp.cleanup()
 
 
-@needs("avr-gcc", "simavr")
+@needs("avr-gcc", "avr-nm", "simavr")
 class AvrTest(FirmwareCase):
     attribute = "PROGMEM"
 
+    def build(self, sounds, source, *flags):
+        elf = os.path.join(sounds.folder, os.path.basename(source) + ".elf")
+        ref.run(["avr-gcc", "-mmcu=atmega328p", *flags, "-I", INCLUDE, "-I", sounds.folder,
+                 "-I", os.path.join(ROOT, "examples"), source, "-o", elf])
+        return elf
+
+    def checksums(self, elf):
+        result = subprocess.run(["simavr", "-m", "atmega328p", "-f", "16000000", elf], capture_output=True,
+                                timeout=300)
+        # simavr prints each line the UART sends, coloured.
+        text = re.sub(r"\x1b\[[0-9;]*m", "", (result.stdout + result.stderr).decode(errors="replace"))
+        return dict(re.findall(r"^(ima|ima-seek|qoa|qoa-seek) ([0-9a-f]{8})", text, re.M)), text
+
     def test_the_avr_decodes_what_the_host_decodes(self):
         for made_by, sounds in self.made.items():
-            with self.subTest(made_by):
-                elf = os.path.join(sounds.folder, "avr-decode.elf")
-                ref.run(["avr-gcc", "-mmcu=atmega328p", "-std=c99", "-Os", "-Wall", "-Wextra", "-Werror",
-                         "-I", INCLUDE, "-I", sounds.folder, os.path.join(ROOT, "examples", "avr-decode", "main.c"),
-                         "-o", elf])
-                result = subprocess.run(["simavr", "-m", "atmega328p", "-f", "16000000", elf], capture_output=True,
-                                        timeout=300)
-                # simavr prints each line the UART sends, coloured.
-                text = re.sub(r"\x1b\[[0-9;]*m", "", (result.stdout + result.stderr).decode(errors="replace"))
-                printed = dict(re.findall(r"^(ima|ima-seek|qoa|qoa-seek) ([0-9a-f]{8})", text, re.M))
-                expected = {name: "%08x" % ref.fnv1a(pcm) for name, pcm in sounds.expected().items()}
-                self.assertEqual(printed, expected, text)
+            expected = {name: "%08x" % ref.fnv1a(pcm) for name, pcm in sounds.expected().items()}
+            # A program with an IMA ADPCM step table of its own, equal to the
+            # decoder's, built with -Os alone: GCC may fold the two into one.
+            programs = {"example": (os.path.join(ROOT, "examples", "avr-decode", "main.c"),
+                                    ["-std=c99", "-Os", "-Wall", "-Wextra", "-Werror"]),
+                        "own step table": (os.path.join(HERE, "own_step_table.c"), ["-Os"])}
+            for program, (source, flags) in programs.items():
+                with self.subTest(made_by=made_by, program=program):
+                    printed, text = self.checksums(self.build(sounds, source, *flags))
+                    self.assertEqual(printed, expected, text)
+                    if program == "own step table":
+                        self.assertIn("own-steps ok", text)
+
+    def test_the_decoders_tables_take_no_ram(self):
+        # Both decoders' tables in flash, read with pgm_read_*: nothing of
+        # theirs in .data (copied to RAM at start-up) or .bss.
+        sounds = self.made["ours"]
+        elf = self.build(sounds, os.path.join(ROOT, "examples", "avr-decode", "main.c"), "-std=c99", "-Os")
+        symbols = [line.split() for line in ref.run(["avr-nm", elf]).decode().splitlines()]
+        theirs = {fields[2]: fields[1] for fields in symbols if len(fields) == 3 and fields[2].startswith("quendrel_")}
+        self.assertIn("quendrel_ima_adpcm_differences", theirs)
+        self.assertIn("quendrel_qoa_dequantized", theirs)
+        for name, kind in theirs.items():
+            with self.subTest(name):
+                self.assertIn(kind, "tT", "%s is in %s" % (name, {"d": ".data", "b": ".bss"}.get(kind.lower(), kind)))
 
 
 @needs("arm-none-eabi-gcc", "qemu-system-arm")

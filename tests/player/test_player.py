@@ -278,7 +278,7 @@ class PlaybackTest(PlayerCase):
 
     def test_every_sample_on_its_tick(self):
         cases = [(sample, rate, 1) for sample in ("u8", "s16", "ulaw", "alaw", "ima-adpcm") for rate in (8000, 16000)]
-        cases += [("ima-adpcm", 8000, 2), ("s16", 16000, 2)]
+        cases += [("ima-adpcm", 8000, 2), ("s16", 16000, 2), ("qoa", 8000, 1)]
         for chip in ("atmega328p", "atmega2560"):
             for sample, rate, channels in cases:
                 with self.subTest(chip=chip, sample=sample, rate=rate, channels=channels):
@@ -380,6 +380,10 @@ class ControlTest(PlayerCase):
         cases = [("ima noise", {"SAMPLE_RATE": 8000, "CHANNELS": 1, "BITS_PER_SAMPLE": 4, "BLOCK_ALIGN": 256,
                                 "FRAMES_PER_BLOCK": 505, "FORMAT": 0x11, "FRAMES": 2000, "LENGTH": 1024},
                   bytes([0, 0, 3, 0]) + bytes(rng.randrange(256) for _ in range(1020))),
+                 ("u8 of fewer frames than bytes", {"SAMPLE_RATE": 8000, "CHANNELS": 1, "BITS_PER_SAMPLE": 8,
+                                                    "BLOCK_ALIGN": 1, "FRAMES_PER_BLOCK": 1, "FORMAT": 1,
+                                                    "FRAMES": 300, "LENGTH": 1000},
+                  bytes(rng.randrange(256) for _ in range(1000))),
                  ("qoa cut short", dict(constants, LENGTH=len(data) // 2), data[:len(data) // 2]),
                  ("qoa noise", constants, data[:16] + bytes(rng.randrange(256) for _ in range(len(data) - 16)))]
         for name, sound_constants, sound_data in cases:
@@ -402,7 +406,7 @@ class RateTest(PlayerCase):
         """The nearest rate 16 MHz over a prescaler (1, 8, 32, 64, 128, 256,
         1024) and a count of 1 to 256 makes, in whole Hz; 0 beyond 1%, and
         above 32 kHz, which the 62.5 kHz PWM cannot carry."""
-        asked = [8000, 11025, 16000, 22050, 32000, 44100, 100, 30, 2000000]
+        asked = [8000, 11025, 16000, 22050, 32000, 44100, 100, 58, 30, 2000000]
         folder = self.folder("rates")
         make_header(folder, "sound", self.sources[1], 8000, 1, "u8")
         run = self.build_and_run(folder, "atmega328p", "RATES", ["RATES=" + ",".join("%dul" % r for r in asked)])
@@ -426,7 +430,7 @@ class ShareTest(PlayerCase):
     def test_share_left_to_the_program(self):
         units = 100
         for sample, rate in (("u8", 16000), ("s16", 16000), ("ulaw", 16000), ("alaw", 16000),
-                             ("ima-adpcm", 16000)):
+                             ("ima-adpcm", 16000), ("qoa", 8000)):
             with self.subTest(sample=sample):
                 folder = self.folder("share-" + sample)
                 make_header(folder, "sound", self.long_source, rate, 1, sample)

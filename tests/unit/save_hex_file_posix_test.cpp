@@ -1,6 +1,7 @@
 // Export outcomes that need POSIX to set up or to see: a folder we may not
-// write to, a file system that fills up, the disk an output holds, a read
-// that fails in the middle of an export.
+// write to, a file system that fills up or is read-only, the disk an output
+// holds, a read that fails in the middle of an export, and why an output
+// cannot be made.
 
 #include <gtest/gtest.h>
 
@@ -198,22 +199,30 @@ TEST(SaveHexFile, UnwritableFolder) {
     EXPECT_EQ(folder.Names(), std::set<std::string>{"a.wav"});
 }
 
-// A small filesystem of our own that fills up during the export.
-class FullFilesystem : public ::testing::Test {
+// A small file system of our own: it fills up during an export, or is made
+// read-only. Mounting it takes root; without, the test is skipped, saying so.
+class SmallFilesystem : public ::testing::Test {
 protected:
     void SetUp() override {
         if (::mount("tmpfs", folder_.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
             GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
-                         << "): the full-disk case is not tested";
+                         << "): the full and read-only file systems are not tested";
         }
         mounted_ = true;
     }
     void TearDown() override {
         if (mounted_) ::umount(folder_.path().c_str());
     }
+    // False, with errno, when it stays writable.
+    bool MakeReadOnly() {
+        return ::mount("tmpfs", folder_.path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
+    }
     test::TempFolder folder_;
     bool mounted_ = false;
 };
+
+using FullFilesystem = SmallFilesystem;
+using ReadOnlyFilesystem = SmallFilesystem;
 
 TEST_F(FullFilesystem, ReportsDiskFullAndKeepsTheEarlierOutput) {
     const auto input = folder_.Write("a.wav", test::CanonicalWav(std::string(12000, '\x5a')));
@@ -224,13 +233,31 @@ TEST_F(FullFilesystem, ReportsDiskFullAndKeepsTheEarlierOutput) {
     try {
         SaveHexFile(input, header, progress);
         FAIL() << "no error raised";
-    } catch (const FileError& error) {
+    } catch (const OutputError& error) {
         EXPECT_EQ(error.cause(), FileErrorCause::DiskFull);
         EXPECT_EQ(std::string(error.what()), "Disk full while accessing " + (folder_.path() / "a.wav.h").string() + ".");
+        EXPECT_EQ(error.system().code(), ENOSPC);
     }
     EXPECT_EQ(progress.events(), "show 12000,hide");
     EXPECT_EQ(test::ReadAll(folder_.path() / "a.wav.h"), "earlier output");
     EXPECT_EQ(folder_.Names(), (std::set<std::string>{"a.wav", "a.wav.h"}));
+}
+
+// A new output and one that would replace an earlier file are both refused
+// for what they are: on a read-only file system.
+TEST_F(ReadOnlyFilesystem, OpenSaysSo) {
+    const auto earlier = folder_.Write("a.h", "earlier output");
+    ASSERT_TRUE(MakeReadOnly()) << std::strerror(errno);
+    for (const char* name : {"new.h", "a.h"}) {
+        SCOPED_TRACE(name);
+        FileOutput output(folder_.path() / name);
+        SystemError failure(0);
+        EXPECT_FALSE(output.Open(&failure));
+        EXPECT_EQ(failure.code(), EROFS);
+        EXPECT_EQ(failure.Reason(), std::strerror(EROFS));
+    }
+    EXPECT_EQ(test::ReadAll(earlier), "earlier output");
+    EXPECT_EQ(folder_.Names(), std::set<std::string>{"a.h"});
 }
 
 }  // namespace
@@ -238,6 +265,61 @@ TEST_F(FullFilesystem, ReportsDiskFullAndKeepsTheEarlierOutput) {
 
 namespace quendrel {
 namespace {
+
+// Why an output cannot be opened is the error the system gave for it
+// (open(2), stat(2)), in the system's own words. A read-only file is refused
+// as the system refuses anybody but root, and for root too.
+TEST(FileOutput, OpenSaysWhatTheSystemRefused) {
+    test::TempFolder folder;
+    folder.Write("file", "x");
+    std::filesystem::create_directory(folder.path() / "folder");
+    const auto readOnly = folder.Write("read-only.h", "earlier output");
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
+    const struct Case {
+        const char* name;
+        std::filesystem::path output;
+        int error;
+    } cases[] = {
+        {"no such folder", folder.path() / "missing" / "a.h", ENOENT},
+        {"a file where a folder should be", folder.path() / "file" / "a.h", ENOTDIR},
+        {"a folder in the way", folder.path() / "folder", EISDIR},
+        {"a read-only file", readOnly, EACCES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileOutput output(c.output);
+        SystemError failure(0);
+        EXPECT_FALSE(output.Open(&failure));
+        EXPECT_EQ(failure.code(), c.error);
+        EXPECT_EQ(failure.Reason(), std::strerror(c.error));
+    }
+    EXPECT_EQ(test::ReadAll(readOnly), "earlier output");
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"file", "folder", "read-only.h"}));
+}
+
+// An output that cannot be made for want of descriptors says so.
+TEST(FileOutput, TooManyOpenFilesIsSaid) {
+    test::TempFolder folder;
+    const auto path = folder.Write("in.wav", "RIFF");
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct rlimit lowered = saved;
+    lowered.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    // Every descriptor below the limit taken, then the output asked for.
+    std::vector<std::unique_ptr<InputFile>> held;
+    while (auto file = InputFile::Open(path)) held.push_back(std::move(file));
+    FileOutput output(folder.path() / "out.h");
+    SystemError failure(0);
+    const bool opened = output.Open(&failure);
+    // The limit back before anything else runs: sanitizers need descriptors too.
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    held.clear();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(failure.code(), EMFILE);
+    EXPECT_EQ(failure.Reason(), std::strerror(EMFILE));
+}
 
 // The text goes to a temporary file beside the output, so that the rename
 // that makes it the output stays on one file system.

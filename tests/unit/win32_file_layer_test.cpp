@@ -1,10 +1,12 @@
-// The Win32 side of the file layer: the long-path form of a path and the
-// sentence each Win32 error is reported with.
+// The Win32 side of the file layer: the long-path form of a path, the
+// sentence each Win32 error is reported with, and why an output cannot be
+// made, in Windows' words.
 
 #include <gtest/gtest.h>
 
 #include "core/files/file_error.h"
-#include "core/files/win32_error.h"
+#include "core/files/output.h"
+#include "core/files/win32_handle.h"
 #include "core/files/win32_path.h"
 
 namespace quendrel {
@@ -78,7 +80,7 @@ TEST(Win32Path, ShortRelativeNameInADeepFolder) {
     EXPECT_EQ(shortName, deep.size() + 4 < MAX_PATH ? L"a.h" : L"\\\\?\\" + deep + L"\\a.h");
 }
 
-TEST(CauseOfWin32Error, EachMappedErrorHasItsSentence) {
+TEST(SystemError, EachMappedWin32ErrorHasItsSentence) {
     const struct Case {
         DWORD error;
         const char* report;
@@ -93,13 +95,71 @@ TEST(CauseOfWin32Error, EachMappedErrorHasItsSentence) {
         {ERROR_SEEK, "A hardware I/O error was reported while accessing C:\\music\\a.wav."},
         {ERROR_SECTOR_NOT_FOUND, "A hardware I/O error was reported while accessing C:\\music\\a.wav."},
         {ERROR_GEN_FAILURE, "A hardware I/O error was reported while accessing C:\\music\\a.wav."},
+        {ERROR_DISK_FULL, "Disk full while accessing C:\\music\\a.wav."},
+        {ERROR_HANDLE_DISK_FULL, "Disk full while accessing C:\\music\\a.wav."},
         {ERROR_INVALID_HANDLE, "An unexpected error occurred while accessing C:\\music\\a.wav."},
         {ERROR_NOT_ENOUGH_MEMORY, "An unexpected error occurred while accessing C:\\music\\a.wav."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
-        EXPECT_EQ(std::string(FileError(CauseOfWin32Error(c.error), L"C:\\music\\a.wav").what()), c.report);
+        EXPECT_EQ(std::string(FileError(SystemError(c.error).Cause(), L"C:\\music\\a.wav").what()), c.report);
     }
+}
+
+// The system's words for an error, as FormatMessage gives them, without the
+// line end and full stop; a placeholder for a file takes the file's name.
+TEST(SystemError, ReasonIsTheSystemsWords) {
+    for (const DWORD error : {ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_DISK_FULL, ERROR_BAD_EXE_FORMAT}) {
+        SCOPED_TRACE(error);
+        wchar_t text[512] = {};
+        ASSERT_GT(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                                 512, nullptr),
+                  0u);
+        std::wstring words = text;
+        while (!words.empty() && std::wstring(L"\r\n .").find(words.back()) != std::wstring::npos) words.pop_back();
+        const std::size_t slot = words.find(L"%1");
+        if (slot != std::wstring::npos) words.replace(slot, 2, L"a.dll");
+        EXPECT_EQ(SystemError(error).Reason("a.dll"), std::string(words.begin(), words.end()));
+    }
+}
+
+// Why an output cannot be made is the error Windows gave for it.
+TEST(FileOutput, OpenSaysWhatTheSystemRefused) {
+    const std::wstring folder = CurrentFolder() + L"\\output-open-" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    CreateDirectoryW((folder + L"\\folder").c_str(), nullptr);
+    const std::wstring readOnly = folder + L"\\read-only.h";
+    const std::wstring held = folder + L"\\held.h";
+    for (const std::wstring& file : {readOnly, held}) {
+        ScopedFileHandle made(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+        ASSERT_TRUE(made.valid());
+    }
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+    // Another program holding the output open, without sharing.
+    ScopedFileHandle holder(CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder.valid());
+    const struct Case {
+        const char* name;
+        std::wstring output;
+        DWORD error;
+    } cases[] = {
+        {"no such folder", folder + L"\\missing\\a.h", ERROR_PATH_NOT_FOUND},
+        {"a folder in the way", folder + L"\\folder", ERROR_ACCESS_DENIED},
+        {"a read-only file", readOnly, ERROR_ACCESS_DENIED},
+        {"held open by another program", held, ERROR_SHARING_VIOLATION},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileOutput output(c.output);
+        SystemError failure(0);
+        EXPECT_FALSE(output.Open(&failure));
+        EXPECT_EQ(failure.code(), c.error);
+    }
+    holder.Close();
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+    for (const std::wstring& file : {readOnly, held}) DeleteFileW(file.c_str());
+    RemoveDirectoryW((folder + L"\\folder").c_str());
+    EXPECT_TRUE(RemoveDirectoryW(folder.c_str())) << "something was left behind";
 }
 
 }  // namespace
