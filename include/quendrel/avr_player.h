@@ -257,8 +257,10 @@ uint32_t quendrel_player_begin(uint32_t sample_rate, uint8_t channels)
         uint32_t clock = F_CPU / prescalers[i];
         uint32_t count = (clock + sample_rate / 2u) / sample_rate;
         uint32_t rate, error;
-        if (count < 1u || count > 256u)
+        if (count < 1u)
             continue;
+        if (count > 256u)
+            count = 256u; /* the slowest this prescaler makes: within 1% of the rate, or refused */
         rate = (clock + count / 2u) / count;
         error = rate > sample_rate ? rate - sample_rate : sample_rate - rate;
         if (error < best_error) {
