@@ -19,7 +19,7 @@ ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, os.path.join(HERE, "..", "player"))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from firmware_header import read_firmware_header  # noqa: E402
-from test_player import CLOCK, WATCH, Run, decode, follow  # noqa: E402
+from test_player import CLOCK, WATCH, WATCH_ENVIRONMENT, Run, decode, follow  # noqa: E402
 
 CLI = os.environ.get("QUENDREL_CLI", "")
 VERSION = os.environ.get("QUENDREL_VERSION", "")
@@ -124,7 +124,7 @@ class ArduinoTest(unittest.TestCase):
                 with self.subTest(example=example, board=fqbn):
                     elf, _, _, _ = self.build(example, fqbn)
                     watch = subprocess.run([WATCH, chip, elf, str(int(seconds * CLOCK))], capture_output=True,
-                                           timeout=300)
+                                           timeout=300, env=WATCH_ENVIRONMENT)
                     run = Run(watch.stdout.decode(errors="replace"))
                     self.assertEqual(run.end, "limit")
                     values, _ = run.ticks(rate, 1, 0, run.end_cycle - 4 * CLOCK // rate, begun_inside=True)

@@ -178,5 +178,6 @@ int main(int argc, char **argv)
     printf("pins %u\n", w.pin_errors);
     printf("end %llu %s\n", (unsigned long long)w.avr->cycle,
            state == cpu_Done ? "done" : state == cpu_Crashed ? "crashed" : "limit");
+    fflush(stdout);
     return state == cpu_Done ? 0 : 1;
 }

@@ -31,6 +31,9 @@ CLI = os.environ.get("QUENDREL_CLI", "")
 DECODE_FILE = os.environ.get("QUENDREL_DECODE_FILE", "")
 WATCH = os.environ.get("QUENDREL_AVR_WATCH", "")
 CLOCK = 16000000
+# simavr's library keeps what it allocates to the end: under the sanitize
+# preset, LeakSanitizer is not to count that.
+WATCH_ENVIRONMENT = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
 FORMAT_QOA = 0x514F
 MAX_HOLD_S = 0.020  # a new sound starts within 20 ms
 # play()'s result codes, as the header names them.
@@ -237,7 +240,7 @@ class PlayerCase(unittest.TestCase):
                         "-Werror", "-DCASE_" + case, *["-D" + d for d in defines],
                         "-I", os.path.join(ROOT, "include"), "-I", folder,
                         os.path.join(HERE, "firmware.c"), "-o", elf], check=True)
-        watch = subprocess.run([WATCH, chip, elf], capture_output=True, timeout=300)
+        watch = subprocess.run([WATCH, chip, elf], capture_output=True, timeout=300, env=WATCH_ENVIRONMENT)
         run = Run(watch.stdout.decode(errors="replace"))
         self.assertEqual(run.end, "done", "the firmware did not end:\n" + run.text[-2000:])
         self.assertEqual(run.pin_errors, 0, "an output changed while its pin was no PWM output")
