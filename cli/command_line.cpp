@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <type_traits>
 
 #include "cli/printing.h"
 #ifdef QUENDREL_HAVE_CONVERSION
@@ -9,6 +11,7 @@
 #endif
 #include "cli/sound_names.h"
 #include "core/header/c_identifier.h"
+#include "quendrel_limits.h"
 
 namespace quendrel::cli {
 namespace {
@@ -43,6 +46,24 @@ bool AllDigits(const std::string& text, std::size_t longest) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// "a, b, c", or with `last` between the last two ("a, b or c").
+template <typename Range>
+std::string Listed(const Range& items, const char* last) {
+    std::string text;
+    const std::size_t count = std::size(items);
+    std::size_t i = 0;
+    for (const auto& item : items) {
+        if (i > 0) text += i + 1 == count ? last : ", ";
+        if constexpr (std::is_arithmetic_v<std::decay_t<decltype(item)>>) {
+            text += std::to_string(item);
+        } else {
+            text += item;
+        }
+        ++i;
+    }
+    return text;
+}
+
 // The options that decode and convert the input, where the build can; where
 // it cannot, each of them is refused, saying why.
 #ifdef QUENDREL_HAVE_CONVERSION
@@ -63,30 +84,37 @@ Option Conversion(const char* name, bool takesValue, std::nullptr_t) {
 
 #ifdef QUENDREL_HAVE_CONVERSION
 std::string Rate(ConversionRequest& request, const std::string& value) {
+    using limits::kHighestRate, limits::kLowestRate;
     const unsigned long rate = AllDigits(value, 9) ? std::stoul(value) : 0;
-    if (rate < kLowestRate || rate > kHighestRate) return "--rate: '" + value + "' is not a rate from 1000 to 384000 Hz";
+    if (rate < kLowestRate || rate > kHighestRate) {
+        return "--rate: '" + value + "' is not a rate from " + std::to_string(kLowestRate) + " to " +
+               std::to_string(kHighestRate) + " Hz";
+    }
     request.rate = static_cast<std::uint32_t>(rate);
     return {};
 }
 
 std::string Channels(ConversionRequest& request, const std::string& value) {
-    if (value != "1" && value != "2") return "--channels: '" + value + "' is not 1 or 2";
-    request.channels = static_cast<std::uint16_t>(value[0] - '0');
+    const auto& counts = limits::kChannelCounts;
+    const auto count = std::find_if(std::begin(counts), std::end(counts),
+                                    [&](unsigned c) { return value == std::to_string(c); });
+    if (count == std::end(counts)) return "--channels: '" + value + "' is not " + Listed(counts, " or ");
+    request.channels = static_cast<std::uint16_t>(*count);
     return {};
 }
 
 std::string Sample(ConversionRequest& request, const std::string& value) {
     request.sample = SampleFormatNamed(value);
-    if (!request.sample) {
-        return "--sample: '" + value + "' is not one of u8, s16, s24, s32, f32, ulaw, alaw, ima-adpcm, qoa";
-    }
+    if (!request.sample) return "--sample: '" + value + "' is not one of " + Listed(limits::kSampleFormats, ", ");
     return {};
 }
 
 std::string BlockAlign(ConversionRequest& request, const std::string& value) {
+    using limits::kImaBlockLeast, limits::kImaBlockMost, limits::kImaBlockStep;
     const unsigned long bytes = AllDigits(value, 5) ? std::stoul(value) : 0;
-    if (bytes < 8 || bytes > 8192 || bytes % 4 != 0) {
-        return "--block-align: '" + value + "' is not a multiple of 4 from 8 to 8192";
+    if (bytes < kImaBlockLeast || bytes > kImaBlockMost || bytes % kImaBlockStep != 0) {
+        return "--block-align: '" + value + "' is not a multiple of " + std::to_string(kImaBlockStep) + " from " +
+               std::to_string(kImaBlockLeast) + " to " + std::to_string(kImaBlockMost);
     }
     request.blockAlign = static_cast<std::uint16_t>(bytes);
     return {};
@@ -135,9 +163,10 @@ const std::vector<Option>& Options() {
              return oneLine ? std::string() : std::string("--attribute: the TEXT must be one line");
          }},
         {"--align", nullptr, true, true, [](CommandLine& line, const Value& value) {
+             const unsigned long most = limits::kHighestAlign;
              const unsigned long number = AllDigits(value.utf8, 4) ? std::stoul(value.utf8) : 0;
-             if (number == 0 || number > 4096 || (number & (number - 1)) != 0) {
-                 return "--align: '" + value.utf8 + "' is not a power of two from 1 to 4096";
+             if (number == 0 || number > most || (number & (number - 1)) != 0) {
+                 return "--align: '" + value.utf8 + "' is not a power of two from 1 to " + std::to_string(most);
              }
              line.format.align = static_cast<std::uint32_t>(number);
              return std::string();
@@ -192,9 +221,11 @@ std::string Conflict(const CommandLine& line, const std::vector<std::string>& fi
     if (const auto& blockAlign = line.conversion.blockAlign) {
         if (line.conversion.sample != SampleFormat::ImaAdpcm) return "--block-align needs --sample ima-adpcm";
         if (const auto& channels = line.conversion.channels; channels && !ImaAdpcmBlockFits(*blockAlign, *channels)) {
+            using limits::kImaBlockLeast, limits::kImaBlockMost, limits::kImaBlockStep;
             return "--block-align: " + std::to_string(*blockAlign) + " bytes do not fit --channels " +
-                   std::to_string(*channels) + ": IMA ADPCM needs a multiple of " + std::to_string(4 * *channels) +
-                   " bytes, from " + std::to_string(8 * *channels) + " to 8192";
+                   std::to_string(*channels) + ": IMA ADPCM needs a multiple of " +
+                   std::to_string(kImaBlockStep * *channels) + " bytes, from " +
+                   std::to_string(kImaBlockLeast * *channels) + " to " + std::to_string(kImaBlockMost);
         }
     }
 #endif

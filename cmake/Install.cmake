@@ -42,7 +42,7 @@ configure_package_config_file(cmake/QuendrelConfig.cmake.in ${PROJECT_BINARY_DIR
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/QuendrelConfigVersion.cmake
                                  COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
 install(FILES ${PROJECT_BINARY_DIR}/QuendrelConfig.cmake ${PROJECT_BINARY_DIR}/QuendrelConfigVersion.cmake
-              cmake/QuendrelSounds.cmake
+              cmake/QuendrelSounds.cmake cmake/QuendrelLimits.cmake
         DESTINATION ${QUENDREL_CMAKE_DIR} COMPONENT cmake)
 if(WIN32)
   return()

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string_view>
+
+#include "quendrel_limits.h"
 
 namespace quendrel {
 
@@ -14,17 +18,17 @@ enum class SampleFormat { U8, S16, S24, S32, F32, ULaw, ALaw, ImaAdpcm, Qoa };
 
 inline bool IsCodec(SampleFormat format) { return format == SampleFormat::ImaAdpcm || format == SampleFormat::Qoa; }
 
-inline constexpr std::uint32_t kLowestRate = 1000;
-inline constexpr std::uint32_t kHighestRate = 384000;
+// quendrel_limits.h names the formats in this order.
+static_assert(std::size(limits::kSampleFormats) == static_cast<std::size_t>(SampleFormat::Qoa) + 1);
 
 // What the firmware's sound should be; what is not given stays as the input has it.
 struct ConversionRequest {
     std::optional<std::uint32_t> rate;
-    std::optional<std::uint16_t> channels;  // 1 or 2
+    std::optional<std::uint16_t> channels;  // one of limits::kChannelCounts
     std::optional<SampleFormat> sample;
     bool dither = true;  // TPDF dither where the bit depth is reduced
     bool noDitherGiven = false;
-    // IMA ADPCM's bytes per block; without it 256 a channel.
+    // IMA ADPCM's bytes per block; without it limits::kImaBlockDefault a channel.
     std::optional<std::uint16_t> blockAlign;
 
     // Whether the input is to be decoded and converted at all: without any of
@@ -32,16 +36,11 @@ struct ConversionRequest {
     bool Requested() const { return rate || channels || sample || noDitherGiven; }
 };
 
-// "u8", "s16", "s24", "s32", "f32", "ulaw", "alaw", "ima-adpcm", "qoa".
+// The format of one of the names in limits::kSampleFormats ("u8", "s16",
+// ..., "ima-adpcm", "qoa").
 inline std::optional<SampleFormat> SampleFormatNamed(std::string_view name) {
-    constexpr struct {
-        std::string_view name;
-        SampleFormat format;
-    } kNames[] = {{"u8", SampleFormat::U8},   {"s16", SampleFormat::S16},   {"s24", SampleFormat::S24},
-                  {"s32", SampleFormat::S32}, {"f32", SampleFormat::F32},   {"ulaw", SampleFormat::ULaw},
-                  {"alaw", SampleFormat::ALaw}, {"ima-adpcm", SampleFormat::ImaAdpcm}, {"qoa", SampleFormat::Qoa}};
-    for (const auto& entry : kNames) {
-        if (entry.name == name) return entry.format;
+    for (std::size_t i = 0; i < std::size(limits::kSampleFormats); ++i) {
+        if (limits::kSampleFormats[i] == name) return static_cast<SampleFormat>(i);
     }
     return std::nullopt;
 }

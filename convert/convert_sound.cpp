@@ -37,8 +37,9 @@ std::string CodecRefusal(SampleFormat format, unsigned channels, unsigned blockA
     if (format == SampleFormat::ImaAdpcm && !ImaAdpcmBlockFits(blockAlign, channels)) {
         const std::string c = std::to_string(channels);
         return "a block align of " + std::to_string(blockAlign) + " bytes does not fit its " + c +
-               (channels == 1 ? " channel" : " channels") + ": IMA ADPCM needs a multiple of 4 x " + c +
-               " bytes, from 8 x " + c + " to 8192";
+               (channels == 1 ? " channel" : " channels") + ": IMA ADPCM needs a multiple of " +
+               std::to_string(limits::kImaBlockStep) + " x " + c + " bytes, from " +
+               std::to_string(limits::kImaBlockLeast) + " x " + c + " to " + std::to_string(limits::kImaBlockMost);
     }
     if (format == SampleFormat::Qoa && channels > 2) {
         return "it has " + std::to_string(channels) + " channels: QOA is written for 1 or 2 (give --channels)";
@@ -89,7 +90,7 @@ ConvertedSound ConvertSound(const std::filesystem::path& file, const ConversionR
     const unsigned outRate = request.rate.value_or(reader->rate());
     const std::string description = reader->Description();
     const SampleFormat format = request.sample.value_or(reader->NearestFormat());
-    const unsigned blockAlign = request.blockAlign.value_or(static_cast<std::uint16_t>(256 * outChannels));
+    const unsigned blockAlign = request.blockAlign.value_or(static_cast<std::uint16_t>(limits::kImaBlockDefault * outChannels));
     if (const std::string refusal = CodecRefusal(format, outChannels, blockAlign); !refusal.empty()) {
         converted.problem = refusal;
         return converted;

@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "quendrel_limits.h"
+
 namespace quendrel {
 
 // The frames a WAVE IMA ADPCM block of `blockAlign` bytes holds: the sample
@@ -15,9 +17,12 @@ inline std::uint32_t ImaAdpcmFramesPerBlock(unsigned blockAlign, unsigned channe
 }
 
 // Whether `blockAlign` is a block size IMA ADPCM can have for `channels`: a
-// multiple of 4 bytes a channel, at least 8 a channel, at most 8192.
+// multiple of 4 bytes a channel, at least 8 a channel, at most 8192 (the
+// limits' table says how many).
 inline bool ImaAdpcmBlockFits(unsigned blockAlign, unsigned channels) {
-    return channels > 0 && blockAlign % (4 * channels) == 0 && blockAlign >= 8 * channels && blockAlign <= 8192;
+    using namespace limits;
+    return channels > 0 && blockAlign % (kImaBlockStep * channels) == 0 && blockAlign >= kImaBlockLeast * channels &&
+           blockAlign <= kImaBlockMost;
 }
 
 // Encodes 16-bit samples as IMA ADPCM in the blocks of WAVE format 0x11, as

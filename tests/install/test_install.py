@@ -74,6 +74,7 @@ class InstallTest(unittest.TestCase):
             "include/quendrel/qoa.h",
             "lib/cmake/Quendrel/QuendrelConfig.cmake",
             "lib/cmake/Quendrel/QuendrelConfigVersion.cmake",
+            "lib/cmake/Quendrel/QuendrelLimits.cmake",
             "lib/cmake/Quendrel/QuendrelSounds.cmake",
             "lib/cmake/Quendrel/QuendrelTargets-release.cmake",
             "lib/cmake/Quendrel/QuendrelTargets.cmake",

@@ -7,8 +7,8 @@ import unittest
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-# Made by the build into its own folder: the version and the help text.
-GENERATED = {"quendrel_version.h", "help_text.h"}
+# Made by the build into its own folder: the version, the help text and the limits.
+GENERATED = {"quendrel_version.h", "help_text.h", "quendrel_limits.h"}
 
 # Each folder and what it may include, lowest first.
 MAY_INCLUDE = {

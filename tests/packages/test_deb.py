@@ -63,6 +63,7 @@ class DebianPackageTest(unittest.TestCase):
             "./usr/include/quendrel/qoa.h",
             "./usr/lib/cmake/Quendrel/QuendrelConfig.cmake",
             "./usr/lib/cmake/Quendrel/QuendrelConfigVersion.cmake",
+            "./usr/lib/cmake/Quendrel/QuendrelLimits.cmake",
             "./usr/lib/cmake/Quendrel/QuendrelSounds.cmake",
             "./usr/lib/cmake/Quendrel/QuendrelTargets-release.cmake",
             "./usr/lib/cmake/Quendrel/QuendrelTargets.cmake",

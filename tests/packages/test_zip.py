@@ -86,6 +86,7 @@ class ZipPackageTest(unittest.TestCase):
             "bin/Quendrel.exe", "bin/quendrel-cli.exe", "bin/" + LIBRARIES[0], "bin/" + LIBRARIES[1],
             "include/quendrel/ima_adpcm.h", "include/quendrel/qoa.h",
             "lib/cmake/Quendrel/QuendrelConfig.cmake", "lib/cmake/Quendrel/QuendrelConfigVersion.cmake",
+            "lib/cmake/Quendrel/QuendrelLimits.cmake",
             "lib/cmake/Quendrel/QuendrelSounds.cmake", "lib/cmake/Quendrel/QuendrelTargets.cmake",
             "lib/cmake/Quendrel/QuendrelTargets-release.cmake"]))
         # A licence text for each library inside: libsndfile, libsoxr and every codec.

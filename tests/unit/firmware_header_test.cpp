@@ -230,6 +230,23 @@ TEST(FirmwareHeader, BlockCodecs) {
         << qoaText;
     EXPECT_NE(qoaText.find(", QOA, 20 frames, 0.001 s; blocks of 4136 bytes, 5120 frames each */"), std::string::npos);
     EXPECT_NE(qoaText.find("#define QOA_FORMAT 20815u\r\n"), std::string::npos);
+
+    // A header that mixes QOA with other sounds names the tag too, once, whichever comes first.
+    const Sound pcm = MakeSound("pcm", "pcm.wav", kPcm16Mono, 4);
+    for (const std::vector<Sound>& sounds : {std::vector<Sound>{pcm, qoa}, std::vector<Sound>{qoa, pcm}}) {
+        const bool qoaFirst = sounds[0].name == "qoa";
+        SCOPED_TRACE(qoaFirst ? "QOA first" : "PCM first");
+        const std::string text = Header(Firmware(), sounds, qoaFirst ? std::vector<std::string>{std::string(60, 'x'), "abcd"}
+                                                                     : std::vector<std::string>{"abcd", std::string(60, 'x')});
+        const std::size_t tag = text.find("#ifndef QUENDREL_FORMAT_QOA\r\n#define QUENDREL_FORMAT_QOA 0x514Fu\r\n#endif\r\n");
+        ASSERT_NE(tag, std::string::npos) << text;
+        EXPECT_EQ(text.find("#define QUENDREL_FORMAT_QOA", tag + 30), std::string::npos) << text;
+        // Before the first sound's constants, which a program may read in its own #if.
+        EXPECT_LT(tag, text.find("#define PCM_SAMPLE_RATE"));
+        EXPECT_LT(tag, text.find("#define QOA_SAMPLE_RATE"));
+        EXPECT_NE(text.find("#define QOA_FORMAT 20815u\r\n"), std::string::npos);
+        EXPECT_NE(text.find("#define PCM_FORMAT 1u\r\n"), std::string::npos);
+    }
 }
 
 TEST(FirmwareHeader, DurationInTheComment) {
