@@ -1,0 +1,28 @@
+/* Quendrel for Arduino: the firmware decoders on every architecture, and
+   on the Uno, Nano and Mega (ATmega328P, ATmega2560) the player.
+
+   Sound headers come from quendrel-cli --firmware --attribute PROGMEM: on
+   AVR every byte of a sound is read with pgm_read_byte, unless the sketch
+   defines QUENDREL_READ_BYTE(p) before including this header.
+
+   The player's state and interrupt are defined in the one file of the
+   sketch that says so first:
+       #define QUENDREL_AVR_PLAYER_IMPLEMENTATION
+       #include <Quendrel.h> */
+#ifndef QUENDREL_ARDUINO_INCLUDED
+#define QUENDREL_ARDUINO_INCLUDED
+
+#if defined(__AVR__)
+#include <avr/pgmspace.h>
+#ifndef QUENDREL_READ_BYTE
+#define QUENDREL_READ_BYTE(p) pgm_read_byte(p)
+#endif
+#endif
+
+#include "quendrel/ima_adpcm.h"
+#include "quendrel/qoa.h"
+#if defined(__AVR_ATmega328P__) || defined(__AVR_ATmega2560__)
+#include "quendrel/avr_player.h"
+#endif
+
+#endif

@@ -1,0 +1,512 @@
+/* quendrel/avr_player.h - plays a sound from an AVR's flash on a PWM pin, in one header.
+   Part of Quendrel. MIT License, Copyright (c) 2026 the Quendrel authors (the full text is in its LICENSE).
+
+   What it does
+     Plays a sound that quendrel-cli wrote with --attribute PROGMEM (PCM u8
+     and s16, u-law, A-law, IMA ADPCM, QOA; mono or stereo) on an ATmega328P
+     (Uno, Nano) or ATmega2560 (Mega). Timer1 makes 8-bit fast PWM (62.5 kHz
+     at 16 MHz) on OC1A (Uno pin 9 = PB1, Mega pin 11 = PB5), and the right
+     channel of a stereo sound on OC1B (Uno pin 10 = PB2, Mega pin 12 = PB6).
+     Timer2 interrupts at the sample rate; its handler only moves bytes from
+     a ring buffer in RAM to OCR1A and OCR1B. pump(), called from the
+     program's main loop with interrupts on, decodes into that buffer.
+
+   How to call it
+       #define QUENDREL_AVR_PLAYER_IMPLEMENTATION   (in one file of the program)
+       #include <quendrel/avr_player.h>
+       #include "chime.h"                            (quendrel-cli --firmware --attribute PROGMEM)
+
+       quendrel_player_begin(CHIME_SAMPLE_RATE, CHIME_CHANNELS);
+       quendrel_player_play(chime, CHIME_LENGTH, CHIME_FORMAT, CHIME_CHANNELS,
+                            CHIME_BITS_PER_SAMPLE, CHIME_BLOCK_ALIGN, CHIME_FRAMES);
+       for (;;) {
+           quendrel_player_pump();                   (nonzero while it plays)
+           ... the program's own work, up to the buffer's time ...
+       }
+
+     begin() returns the rate it makes (the nearest Timer2 can, 8000 and
+     16000 Hz exactly at 16 MHz, 11050 for 11025, 21978 for 22050), or 0
+     when none is within 1% of the rate asked, the rate is above 32000 Hz
+     (QUENDREL_PLAYER_MAX_RATE) or channels is not 1 or 2. After begin() the outputs are at 128,
+     the middle. play() returns QUENDREL_PLAYER_OK, or a negative result
+     code (below), when nothing changes. A second play() replaces the sound
+     at once; stop() ends it. After the last sample and after stop() the
+     outputs hold the last value, so a sound ends without a click.
+
+     Each tick writes one byte a channel: 8-bit samples as they are, 16-bit
+     ones (s16, the codecs, and G.711 expanded as G.711 says, u-law to
+     +-32124, A-law to +-32256) as their top byte with the sign flipped.
+
+     The buffer holds QUENDREL_PLAYER_BUFFER bytes (256): 16 ms of a mono
+     and 8 ms of a stereo sound at 16 kHz. pump() fills it; the program may
+     do that long between calls. A tick that finds it empty before the
+     sound's end holds the last value and counts an underrun.
+
+   What it never does
+     Touch Timer0 (millis(), delay() go on as they were), allocate, decode
+     in the interrupt, or read the sound but through QUENDREL_READ_BYTE,
+     pgm_read_byte unless defined before this header (include it before the
+     decoders' headers, or define QUENDREL_READ_BYTE first). pgm_read_byte
+     reaches the first 64 KiB of flash.
+
+   Size
+     RAM: the 256-byte buffer, the decoder's state (a union of the IMA ADPCM
+     and QOA decoders, 76 bytes) and 20 bytes more: 352 bytes.
+*/
+#ifndef QUENDREL_AVR_PLAYER_INCLUDED
+#define QUENDREL_AVR_PLAYER_INCLUDED
+
+#define QUENDREL_AVR_PLAYER_VERSION "1.0.0.1"
+
+#include <stdint.h>
+
+#if !defined(__AVR_ATmega328P__) && !defined(__AVR_ATmega2560__)
+#error "quendrel/avr_player.h plays on the ATmega328P and the ATmega2560"
+#endif
+
+#include <avr/pgmspace.h>
+#ifndef QUENDREL_READ_BYTE
+#define QUENDREL_READ_BYTE(p) pgm_read_byte(p)
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#ifndef QUENDREL_SOUND_V2_TYPE
+#define QUENDREL_SOUND_V2_TYPE
+struct quendrel_sound_v2 {
+    const uint8_t *data;
+    uint32_t length;
+    uint32_t sample_rate;
+    uint32_t frames;
+    uint32_t frames_per_block;
+    uint16_t channels;
+    uint16_t bits_per_sample;
+    uint16_t format;
+    uint16_t block_align;
+};
+#endif
+
+#ifndef QUENDREL_FORMAT_QOA
+#define QUENDREL_FORMAT_QOA 0x514Fu
+#endif
+
+/* play()'s results. */
+#define QUENDREL_PLAYER_OK 0
+#define QUENDREL_PLAYER_NOT_BEGUN (-1)       /* no begin(), or begin() returned 0 */
+#define QUENDREL_PLAYER_BAD_ARGUMENTS (-2)   /* no data, or constants that do not fit together */
+#define QUENDREL_PLAYER_UNKNOWN_FORMAT (-3)  /* a format or bit depth it does not play */
+#define QUENDREL_PLAYER_WRONG_CHANNELS (-4)  /* channels other than begin()'s */
+#define QUENDREL_PLAYER_WRONG_RATE (-5)      /* a table entry of another rate than begin() was asked */
+#define QUENDREL_PLAYER_BAD_DATA (-6)        /* the codec's decoder refused the data's start */
+
+#define QUENDREL_PLAYER_BUFFER 256u
+#define QUENDREL_PLAYER_PIECE 16u /* frames pump() decodes at a time */
+/* The PWM's carrier, 62.5 kHz, must stay above twice the sample rate. */
+#define QUENDREL_PLAYER_MAX_RATE 32000ul
+
+uint32_t quendrel_player_begin(uint32_t sample_rate, uint8_t channels);
+int quendrel_player_play(const uint8_t *data, uint32_t length, uint16_t format, uint8_t channels,
+                         uint16_t bits_per_sample, uint16_t block_align, uint32_t frames);
+int quendrel_player_play_entry(const struct quendrel_sound_v2 *entry);
+uint8_t quendrel_player_pump(void);
+void quendrel_player_stop(void);
+uint16_t quendrel_player_underruns(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QUENDREL_AVR_PLAYER_INCLUDED */
+
+#ifdef QUENDREL_AVR_PLAYER_IMPLEMENTATION
+#ifndef QUENDREL_AVR_PLAYER_IMPLEMENTED
+#define QUENDREL_AVR_PLAYER_IMPLEMENTED
+
+#include <avr/interrupt.h>
+#include <avr/io.h>
+
+#include "ima_adpcm.h"
+#include "qoa.h"
+
+#ifndef F_CPU
+#define F_CPU 16000000ul
+#endif
+
+#if defined(__AVR_ATmega2560__)
+#define QUENDREL_PLAYER_PIN_A (1u << PB5)
+#define QUENDREL_PLAYER_PIN_B (1u << PB6)
+#else
+#define QUENDREL_PLAYER_PIN_A (1u << PB1)
+#define QUENDREL_PLAYER_PIN_B (1u << PB2)
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum {
+    QUENDREL_PLAYER_U8,
+    QUENDREL_PLAYER_S16,
+    QUENDREL_PLAYER_ULAW,
+    QUENDREL_PLAYER_ALAW,
+    QUENDREL_PLAYER_IMA,
+    QUENDREL_PLAYER_QOA
+};
+
+/* What the interrupt reads. The buffer is 256 bytes so that a uint8_t index
+   wraps by itself; head == tail is empty, so it holds 255 bytes (254 in
+   stereo, which moves two at a time). */
+static uint8_t quendrel_player_ring[QUENDREL_PLAYER_BUFFER];
+static volatile uint8_t quendrel_player_head;      /* written by pump() */
+static volatile uint8_t quendrel_player_tail;      /* written by the interrupt */
+static volatile uint8_t quendrel_player_stereo;
+static volatile uint8_t quendrel_player_starving;  /* an empty buffer is an underrun: playing, more to come */
+static volatile uint16_t quendrel_player_underrun_count;
+
+/* What pump() reads. */
+static struct {
+    const uint8_t *data;   /* PCM and G.711: the next frame's first byte */
+    uint32_t remaining;    /* PCM and G.711: frames still to decode */
+    uint32_t rate_asked;   /* begin()'s rate, 0 before it */
+    uint8_t channels;
+    uint8_t kind;
+    uint8_t decoding;      /* frames left to put in the buffer */
+    uint8_t playing;       /* until the buffer has run dry after the last frame */
+    union {
+        quendrel_ima_adpcm ima;
+        quendrel_qoa qoa;
+    } decoder;
+} quendrel_player;
+
+/* The interrupt, in assembly: gcc's handler saves r0, r1 and four
+   registers and takes 84 cycles on the longest path; this one saves three
+   and takes 53 (stereo), within the 80 it may take at the highest rates.
+   What it does, in C:
+
+       uint8_t t = tail;
+       if (t != head) {
+           OCR1AL = ring[t++];                  (OCR1AH stays 0)
+           if (stereo)
+               OCR1BL = ring[t++];
+           tail = t;
+       } else if (starving) {
+           ++underrun_count;
+       }
+*/
+ISR(TIMER2_COMPA_vect, ISR_NAKED)
+{
+    __asm__ __volatile__(
+        "push r24\n\t"
+        "in r24, %[sreg]\n\t"
+        "push r24\n\t"
+        "push r30\n\t"
+        "push r31\n\t"
+        "lds r30, %[tail]\n\t"
+        "lds r24, %[head]\n\t"
+        "cp r30, r24\n\t"
+        "breq 2f\n\t"
+        /* Z = ring + t */
+        "ldi r31, 0\n\t"
+        "subi r30, lo8(-(%[ring]))\n\t"
+        "sbci r31, hi8(-(%[ring]))\n\t"
+        "ld r24, Z+\n\t"
+        "sts %[ocr1a], r24\n\t"
+        "lds r24, %[stereo]\n\t"
+        "tst r24\n\t"
+        "breq 1f\n\t"
+        "ld r24, Z+\n\t"
+        "sts %[ocr1b], r24\n\t"
+        /* t = Z - ring, in its low byte alone, where it wraps */
+        "1: subi r30, lo8(%[ring])\n\t"
+        "sts %[tail], r30\n\t"
+        "rjmp 3f\n\t"
+        "2: lds r24, %[starving]\n\t"
+        "tst r24\n\t"
+        "breq 3f\n\t"
+        "lds r30, %[underruns]\n\t"
+        "lds r31, %[underruns]+1\n\t"
+        "adiw r30, 1\n\t"
+        "sts %[underruns]+1, r31\n\t"
+        "sts %[underruns], r30\n\t"
+        "3: pop r31\n\t"
+        "pop r30\n\t"
+        "pop r24\n\t"
+        "out %[sreg], r24\n\t"
+        "pop r24\n\t"
+        "reti\n\t"
+        :
+        : [sreg] "I"(_SFR_IO_ADDR(SREG)), [tail] "i"(&quendrel_player_tail), [head] "i"(&quendrel_player_head),
+          [ring] "i"(quendrel_player_ring), [ocr1a] "n"(_SFR_MEM_ADDR(OCR1AL)),
+          [ocr1b] "n"(_SFR_MEM_ADDR(OCR1BL)), [stereo] "i"(&quendrel_player_stereo),
+          [starving] "i"(&quendrel_player_starving), [underruns] "i"(&quendrel_player_underrun_count));
+}
+
+uint32_t quendrel_player_begin(uint32_t sample_rate, uint8_t channels)
+{
+    /* Timer2's prescalers, by their CS22:0 bits (1 to 7). */
+    static const uint16_t prescalers[7] = {1, 8, 32, 64, 128, 256, 1024};
+    uint32_t best_rate = 0, best_error = 0xffffffffu;
+    uint8_t best_bits = 0, best_top = 0, i;
+    quendrel_player_stop();
+    quendrel_player.rate_asked = 0;
+    if (sample_rate == 0 || sample_rate > QUENDREL_PLAYER_MAX_RATE || (channels != 1 && channels != 2))
+        return 0;
+    for (i = 0; i < 7; ++i) {
+        uint32_t clock = F_CPU / prescalers[i];
+        uint32_t count = (clock + sample_rate / 2u) / sample_rate;
+        uint32_t rate, error;
+        if (count < 1u)
+            continue;
+        if (count > 256u)
+            count = 256u; /* the slowest this prescaler makes: within 1% of the rate, or refused */
+        rate = (clock + count / 2u) / count;
+        error = rate > sample_rate ? rate - sample_rate : sample_rate - rate;
+        if (error < best_error) {
+            best_error = error;
+            best_rate = rate;
+            best_bits = (uint8_t)(i + 1u);
+            best_top = (uint8_t)(count - 1u);
+        }
+    }
+    if (best_rate == 0 || best_error * 100u > sample_rate)
+        return 0;
+
+    uint8_t sreg = SREG;
+    cli();
+    /* Timer1: fast PWM, 8-bit (WGM1 = 5), no prescaler, non-inverting. */
+    OCR1A = 128;
+    OCR1B = 128;
+    TCCR1A = (uint8_t)((1u << COM1A1) | (channels == 2 ? (1u << COM1B1) : 0u) | (1u << WGM10));
+    TCCR1B = (uint8_t)((1u << WGM12) | (1u << CS10));
+    DDRB |= (uint8_t)(QUENDREL_PLAYER_PIN_A | (channels == 2 ? QUENDREL_PLAYER_PIN_B : 0u));
+    /* Timer2: CTC (WGM2 = 2), an interrupt at each compare match. */
+    TIMSK2 = 0;
+    TCCR2A = (uint8_t)(1u << WGM21);
+    TCCR2B = best_bits;
+    OCR2A = best_top;
+    TCNT2 = 0;
+    TIFR2 = (uint8_t)(1u << OCF2A);
+    TIMSK2 = (uint8_t)(1u << OCIE2A);
+    quendrel_player_stereo = (uint8_t)(channels == 2);
+    quendrel_player.channels = channels;
+    quendrel_player.rate_asked = sample_rate;
+    SREG = sreg;
+    return best_rate;
+}
+
+/* One 16-bit sample as the byte the PWM takes. */
+static uint8_t quendrel_player_byte(int16_t s)
+{
+    return (uint8_t)(((uint16_t)s >> 8) ^ 0x80u);
+}
+
+/* G.711: a code's 8-bit magnitude segment and mantissa. u-law codes are
+   stored inverted, their sign bit set for negative samples, each segment
+   doubling the step from a bias of 132 (33 x 4) which is taken off again. */
+static int16_t quendrel_player_ulaw(uint8_t code)
+{
+    uint8_t x = (uint8_t)~code;
+    uint8_t segment = (uint8_t)((x >> 4) & 7u);
+    int16_t magnitude = (int16_t)((((uint16_t)(x & 0x0fu) << 3) + 132u) << segment) - 132;
+    return (x & 0x80u) ? (int16_t)-magnitude : magnitude;
+}
+
+/* A-law codes have their even bits inverted and the sign bit set for
+   positive samples; segment 0 is linear, each further one doubles the step
+   from segment 1's start, and a code stands for the middle of its step. */
+static int16_t quendrel_player_alaw(uint8_t code)
+{
+    uint8_t x = (uint8_t)(code ^ 0x55u);
+    uint8_t segment = (uint8_t)((x >> 4) & 7u);
+    uint16_t mantissa = (uint16_t)((x & 0x0fu) << 4);
+    int16_t magnitude = segment == 0 ? (int16_t)(mantissa + 8u)
+                                     : (int16_t)((uint16_t)(mantissa + 0x108u) << (segment - 1u));
+    return (x & 0x80u) ? magnitude : (int16_t)-magnitude;
+}
+
+/* Frames that fit the buffer now. */
+static uint8_t quendrel_player_room(uint8_t head)
+{
+    uint8_t free_bytes = (uint8_t)(quendrel_player_tail - head - 1u);
+    return quendrel_player_stereo ? (uint8_t)(free_bytes / 2u) : free_bytes;
+}
+
+/* Decodes into the buffer until it is full or the sound ends; with show,
+   the interrupt gets each piece as soon as it is in. */
+static void quendrel_player_fill(uint8_t show)
+{
+    uint8_t room;
+    uint8_t head = quendrel_player_head;
+    uint8_t kind = quendrel_player.kind;
+    uint8_t channels = quendrel_player.channels;
+    /* A piece at a time: decoding a frame or two as the interrupt takes
+       them would cost as much as it plays and never get ahead. */
+    while (quendrel_player.decoding && (room = quendrel_player_room(head)) >= QUENDREL_PLAYER_PIECE) {
+        if (kind == QUENDREL_PLAYER_IMA || kind == QUENDREL_PLAYER_QOA) {
+            int16_t frames[QUENDREL_PLAYER_PIECE * 2];
+            uint8_t want = QUENDREL_PLAYER_PIECE, i;
+            uint32_t got = kind == QUENDREL_PLAYER_IMA
+                               ? quendrel_ima_adpcm_read(&quendrel_player.decoder.ima, frames, want)
+                               : quendrel_qoa_read(&quendrel_player.decoder.qoa, frames, want);
+            for (i = 0; i < (uint8_t)got * channels; ++i)
+                quendrel_player_ring[head++] = quendrel_player_byte(frames[i]);
+            if (got < want)
+                quendrel_player.decoding = 0;
+        } else {
+            const uint8_t *p = quendrel_player.data;
+            uint8_t n = quendrel_player.remaining < QUENDREL_PLAYER_PIECE ? (uint8_t)quendrel_player.remaining
+                                                                           : QUENDREL_PLAYER_PIECE;
+            uint8_t i, bytes = (uint8_t)(n * channels);
+            for (i = 0; i < bytes; ++i) {
+                uint8_t value;
+                switch (kind) {
+                case QUENDREL_PLAYER_U8:
+                    value = QUENDREL_READ_BYTE(p++);
+                    break;
+                case QUENDREL_PLAYER_S16:
+                    value = (uint8_t)(QUENDREL_READ_BYTE(p + 1) ^ 0x80u);
+                    p += 2;
+                    break;
+                case QUENDREL_PLAYER_ULAW:
+                    value = quendrel_player_byte(quendrel_player_ulaw(QUENDREL_READ_BYTE(p++)));
+                    break;
+                default:
+                    value = quendrel_player_byte(quendrel_player_alaw(QUENDREL_READ_BYTE(p++)));
+                    break;
+                }
+                quendrel_player_ring[head++] = value;
+            }
+            quendrel_player.data = p;
+            quendrel_player.remaining -= n;
+            if (quendrel_player.remaining == 0)
+                quendrel_player.decoding = 0;
+        }
+        if (show)
+            quendrel_player_head = head;
+    }
+    quendrel_player_head = head;
+    /* The last frame is in: an empty buffer from here on is the end. */
+    if (!quendrel_player.decoding)
+        quendrel_player_starving = 0;
+}
+
+int quendrel_player_play(const uint8_t *data, uint32_t length, uint16_t format, uint8_t channels,
+                         uint16_t bits_per_sample, uint16_t block_align, uint32_t frames)
+{
+    uint8_t kind;
+    const uint8_t *start = data;
+    uint32_t remaining = 0;
+    quendrel_ima_adpcm ima;
+    quendrel_qoa qoa;
+    if (quendrel_player.rate_asked == 0)
+        return QUENDREL_PLAYER_NOT_BEGUN;
+    if (data == 0)
+        return QUENDREL_PLAYER_BAD_ARGUMENTS;
+    if (channels != quendrel_player.channels)
+        return QUENDREL_PLAYER_WRONG_CHANNELS;
+    if (format == 1u && bits_per_sample == 8u)
+        kind = QUENDREL_PLAYER_U8;
+    else if (format == 1u && bits_per_sample == 16u)
+        kind = QUENDREL_PLAYER_S16;
+    else if (format == 7u && bits_per_sample == 8u)
+        kind = QUENDREL_PLAYER_ULAW;
+    else if (format == 6u && bits_per_sample == 8u)
+        kind = QUENDREL_PLAYER_ALAW;
+    else if (format == 0x11u && bits_per_sample == 4u)
+        kind = QUENDREL_PLAYER_IMA;
+    else if (format == QUENDREL_FORMAT_QOA)
+        kind = QUENDREL_PLAYER_QOA;
+    else
+        return QUENDREL_PLAYER_UNKNOWN_FORMAT;
+
+    if (kind == QUENDREL_PLAYER_IMA) {
+        if (quendrel_ima_adpcm_init(&ima, data, length, channels, block_align, frames) != 0)
+            return QUENDREL_PLAYER_BAD_ARGUMENTS;
+    } else if (kind == QUENDREL_PLAYER_QOA) {
+        if (quendrel_qoa_init(&qoa, data, length) != 0)
+            return QUENDREL_PLAYER_BAD_DATA;
+        if (qoa.channels != channels)
+            return QUENDREL_PLAYER_WRONG_CHANNELS;
+    } else {
+        uint16_t frame_bytes = (uint16_t)(channels * (kind == QUENDREL_PLAYER_S16 ? 2u : 1u));
+        if (block_align != frame_bytes)
+            return QUENDREL_PLAYER_BAD_ARGUMENTS;
+        remaining = length / frame_bytes;
+        if (frames < remaining)
+            remaining = frames;
+    }
+
+    /* From here on the old sound is gone: the interrupt holds the last value
+       until the buffer has the new sound's start. */
+    quendrel_player_stop();
+    quendrel_player.kind = kind;
+    quendrel_player.data = start;
+    quendrel_player.remaining = remaining;
+    if (kind == QUENDREL_PLAYER_IMA)
+        quendrel_player.decoder.ima = ima;
+    else if (kind == QUENDREL_PLAYER_QOA)
+        quendrel_player.decoder.qoa = qoa;
+    quendrel_player.decoding = 1;
+    quendrel_player.playing = 1;
+    quendrel_player_underrun_count = 0;
+    /* Filled while the interrupt sees an empty buffer and holds the last
+       value, then shown at once: the sound starts whole. */
+    quendrel_player_fill(0);
+    if (quendrel_player.decoding)
+        quendrel_player_starving = 1;
+    return QUENDREL_PLAYER_OK;
+}
+
+int quendrel_player_play_entry(const struct quendrel_sound_v2 *entry)
+{
+    if (entry == 0)
+        return QUENDREL_PLAYER_BAD_ARGUMENTS;
+    if (quendrel_player.rate_asked == 0)
+        return QUENDREL_PLAYER_NOT_BEGUN;
+    if (entry->sample_rate != quendrel_player.rate_asked)
+        return QUENDREL_PLAYER_WRONG_RATE;
+    if (entry->channels > 2u)
+        return QUENDREL_PLAYER_WRONG_CHANNELS;
+    return quendrel_player_play(entry->data, entry->length, entry->format, (uint8_t)entry->channels,
+                                entry->bits_per_sample, entry->block_align, entry->frames);
+}
+
+uint8_t quendrel_player_pump(void)
+{
+    if (!quendrel_player.playing)
+        return 0;
+    quendrel_player_fill(1);
+    if (!quendrel_player.decoding && quendrel_player_head == quendrel_player_tail)
+        quendrel_player.playing = 0;
+    return quendrel_player.playing;
+}
+
+void quendrel_player_stop(void)
+{
+    uint8_t sreg = SREG;
+    cli();
+    quendrel_player_head = quendrel_player_tail;
+    quendrel_player_starving = 0;
+    SREG = sreg;
+    quendrel_player.decoding = 0;
+    quendrel_player.playing = 0;
+}
+
+uint16_t quendrel_player_underruns(void)
+{
+    uint8_t sreg = SREG;
+    uint16_t count;
+    cli();
+    count = quendrel_player_underrun_count;
+    SREG = sreg;
+    return count;
+}
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QUENDREL_AVR_PLAYER_IMPLEMENTED */
+#endif /* QUENDREL_AVR_PLAYER_IMPLEMENTATION */

@@ -1,0 +1,203 @@
+/* The player's test firmware, run by avr_watch under simavr. It plays the
+   sound of sound.h (`sound` and its constants, written by quendrel-cli with
+   --attribute PROGMEM) the way a program would: between calls to pump() it
+   does 1 ms of work of its own (WORK_MS), and every 100 ms (Timer0 keeps the time, as
+   millis() does) it sends a line of at most 16 characters at 115,200 baud.
+
+   It marks where it is by writing GPIOR0 (MARK_*, below), and sends
+   "rate N" (what begin() made), "play R" (what play() returned, and so on
+   for the other calls) and at the end "under N" (underruns).
+
+   CASE_* picks what else it does:
+     CASE_PLAY      the sound to its end
+     CASE_STOP      stop() at STOP_MS
+     CASE_SECOND    play() of `second` (second.h) at STOP_MS, to its end
+     CASE_REFUSED   play() of `second`, which it cannot play, at STOP_MS: the
+                    sound goes on
+     CASE_TABLE     play_entry() of table entry ENTRY_REFUSED (another rate),
+                    then of ENTRY
+     CASE_RATES     what begin() returns for each of RATES, for 2 and 3
+                    channels, and play() after a begin() that failed
+     CASE_SHARE     no lines: counts the 1 ms units of work done while the
+                    sound plays ("units N"), after SHARE_UNITS of them before
+                    begin(), for the share of the chip left to the program */
+#include <avr/interrupt.h>
+#include <avr/io.h>
+#include <avr/sleep.h>
+#include <util/delay_basic.h>
+
+#define QUENDREL_AVR_PLAYER_IMPLEMENTATION
+#include <quendrel/avr_player.h>
+
+#include "sound.h"
+#if defined(CASE_SECOND) || defined(CASE_REFUSED)
+#include "second.h"
+#endif
+
+enum { MARK_BEGUN = 1, MARK_PLAY = 2, MARK_EVENT = 3, MARK_END = 4, MARK_IDLE = 5, MARK_IDLE_END = 6 };
+
+static volatile uint16_t milliseconds;
+
+/* Timer0 as the Arduino core sets it: a tick every 1.024 ms would do as
+   well; CTC at 1 kHz keeps the arithmetic plain. */
+ISR(TIMER0_COMPA_vect)
+{
+    ++milliseconds;
+}
+
+#ifndef CASE_SHARE
+static uint16_t now(void)
+{
+    uint16_t ms;
+    cli();
+    ms = milliseconds;
+    sei();
+    return ms;
+}
+#endif
+
+static void mark(uint8_t where)
+{
+    GPIOR0 = where;
+}
+
+static void put(char c)
+{
+    while (!(UCSR0A & (1 << UDRE0)))
+        ;
+    UDR0 = (uint8_t)c;
+}
+
+/* "NAME VALUE\n", a signed decimal value. */
+static void say(const char *name, int32_t value)
+{
+    char digits[11];
+    uint8_t n = 0;
+    uint32_t v = value < 0 ? (uint32_t)-value : (uint32_t)value;
+    while (*name)
+        put(*name++);
+    put(' ');
+    if (value < 0)
+        put('-');
+    do {
+        digits[n++] = (char)('0' + v % 10u);
+        v /= 10u;
+    } while (v != 0);
+    while (n > 0)
+        put(digits[--n]);
+    put('\n');
+}
+
+#ifndef WORK_MS
+#define WORK_MS 1
+#endif
+
+/* WORK_MS of the program's own work: 4000 turns of a 4-cycle loop a ms. */
+static void work(void)
+{
+    uint8_t ms;
+    for (ms = 0; ms < WORK_MS; ++ms)
+        _delay_loop_2(4000);
+}
+
+#ifndef CASE_TABLE
+static int play_sound(void)
+{
+    return quendrel_player_play(sound, SOUND_LENGTH, SOUND_FORMAT, SOUND_CHANNELS, SOUND_BITS_PER_SAMPLE,
+                                SOUND_BLOCK_ALIGN, SOUND_FRAMES);
+}
+#endif
+
+int main(void)
+{
+    /* 115,200 baud as the Arduino core makes it: U2X, UBRR 16. */
+    UCSR0A = (uint8_t)(1u << U2X0);
+    UBRR0 = 16;
+    UCSR0B = (uint8_t)(1u << TXEN0);
+    TCCR0A = (uint8_t)(1u << WGM01);
+    TCCR0B = (uint8_t)((1u << CS01) | (1u << CS00));
+    OCR0A = 249;
+    TIMSK0 = (uint8_t)(1u << OCIE0A);
+
+    sei();
+#ifdef CASE_RATES
+    {
+        static const uint32_t rates[] = {RATES};
+        uint8_t i;
+        for (i = 0; i < sizeof rates / sizeof rates[0]; ++i)
+            say("begin", (int32_t)quendrel_player_begin(rates[i], 1));
+        say("stereo", (int32_t)quendrel_player_begin(8000, 2));
+        say("three", (int32_t)quendrel_player_begin(8000, 3));
+        say("play", quendrel_player_play(sound, SOUND_LENGTH, SOUND_FORMAT, SOUND_CHANNELS, SOUND_BITS_PER_SAMPLE,
+                                         SOUND_BLOCK_ALIGN, SOUND_FRAMES));
+        cli();
+        sleep_mode();
+    }
+#endif
+#ifdef CASE_SHARE
+    {
+        /* The same work before begin(), the player's interrupt not yet on. */
+        uint16_t i;
+        mark(MARK_IDLE);
+        for (i = 0; i < SHARE_UNITS; ++i)
+            work();
+        mark(MARK_IDLE_END);
+    }
+#endif
+    say("rate", (int32_t)quendrel_player_begin(SOUND_SAMPLE_RATE, SOUND_CHANNELS));
+    mark(MARK_BEGUN);
+
+#ifdef CASE_SHARE
+    {
+        uint16_t units = 0;
+        mark(MARK_PLAY);
+        say("play", play_sound());
+        while (quendrel_player_pump()) {
+            work();
+            ++units;
+        }
+        mark(MARK_END);
+        say("units", units);
+    }
+#else
+    uint16_t next_line = 100;
+    uint8_t event_done = 0;
+    mark(MARK_PLAY);
+#ifdef CASE_TABLE
+    say("refused", quendrel_player_play_entry(&sounds[ENTRY_REFUSED]));
+    say("play", quendrel_player_play_entry(&sounds[ENTRY]));
+#else
+    say("play", play_sound());
+#endif
+    while (quendrel_player_pump()) {
+        uint16_t ms;
+        work();
+        ms = now();
+#if defined(CASE_STOP) || defined(CASE_SECOND) || defined(CASE_REFUSED)
+        if (!event_done && ms >= STOP_MS) {
+            event_done = 1;
+            mark(MARK_EVENT);
+#if defined(CASE_STOP)
+            quendrel_player_stop();
+#else
+            say("second", quendrel_player_play(second, SECOND_LENGTH, SECOND_FORMAT, SECOND_CHANNELS,
+                                               SECOND_BITS_PER_SAMPLE, SECOND_BLOCK_ALIGN, SECOND_FRAMES));
+#endif
+        }
+#endif
+        if (ms >= next_line) {
+            say("t", ms);
+            next_line = (uint16_t)(next_line + 100u);
+        }
+    }
+    (void)event_done;
+    mark(MARK_END);
+#endif
+    say("under", quendrel_player_underruns());
+    say("pump", quendrel_player_pump());
+    /* simavr ends the run on sleep with interrupts off. */
+    cli();
+    sleep_mode();
+    for (;;)
+        ;
+}

@@ -1,0 +1,451 @@
+"""The AVR player (include/quendrel/avr_player.h) watched from outside the
+chip: firmware.c, built with avr-gcc around sounds quendrel-cli wrote, runs
+under simavr in avr_watch, which writes down every change of OCR1A and OCR1B
+with its cycle. At every sample tick the value on the pin must be the
+sound's next sample as this machine decodes the same array (G.711 expanded
+here, from its rules), in order, none missing or repeated; the changes must
+come on the ticks of the rate begin() returned; and no tick may find the
+buffer empty while the program does 1 ms of work of its own between calls
+to pump() and sends a line every 100 ms."""
+
+import bisect
+import os
+import random
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..", "..")
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+sys.path.insert(0, os.path.join(HERE, "..", "codecs"))
+sys.path.insert(0, os.path.join(HERE, "..", "decoders"))
+from codec_files import ima_wav  # noqa: E402
+from firmware_header import read_firmware_header  # noqa: E402
+import references as ref  # noqa: E402
+
+CLI = os.environ.get("QUENDREL_CLI", "")
+DECODE_FILE = os.environ.get("QUENDREL_DECODE_FILE", "")
+WATCH = os.environ.get("QUENDREL_AVR_WATCH", "")
+CLOCK = 16000000
+# simavr's library keeps what it allocates to the end: under the sanitize
+# preset, LeakSanitizer is not to count that.
+WATCH_ENVIRONMENT = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+FORMAT_QOA = 0x514F
+MAX_HOLD_S = 0.020  # a new sound starts within 20 ms
+# play()'s result codes, as the header names them.
+WRONG_CHANNELS, WRONG_RATE, BAD_DATA, UNKNOWN_FORMAT = -4, -5, -6, -3
+MARK_BEGUN, MARK_PLAY, MARK_EVENT, MARK_END, MARK_IDLE, MARK_IDLE_END = 1, 2, 3, 4, 5, 6
+
+
+def ulaw(code):
+    """G.711 u-law: the code inverted; sign, a 3-bit segment and a 4-bit
+    step; each segment doubles the step, from a bias of 132 taken off."""
+    x = ~code & 0xFF
+    magnitude = (((x & 0x0F) << 3) + 132 << ((x >> 4) & 7)) - 132
+    return -magnitude if x & 0x80 else magnitude
+
+
+def alaw(code):
+    """G.711 A-law: the even bits inverted; the sign bit set for positive
+    samples; segment 0 linear, the others doubling from 256, each code the
+    middle of its step."""
+    x = code ^ 0x55
+    segment, step = (x >> 4) & 7, (x & 0x0F) << 4
+    magnitude = step + 8 if segment == 0 else (step + 0x108) << (segment - 1)
+    return magnitude if x & 0x80 else -magnitude
+
+
+def top_byte(sample):
+    """A 16-bit sample as the PWM's byte: its top byte, the sign flipped."""
+    return ((sample & 0xFFFF) >> 8) ^ 0x80
+
+
+def write_source(path, seconds, channels, seed):
+    """A 16 kHz 16-bit source: tones with noise, then full-scale jumps."""
+    ref.write_wav(path, int(16000 * seconds), channels, rate=16000, seed=seed)
+
+
+def make_header(folder, name, source, rate, channels, sample):
+    path = os.path.join(folder, name + ".h")
+    subprocess.run([CLI, "--firmware", "--attribute", "PROGMEM", "--rate", str(rate), "--channels", str(channels),
+                    "--sample", sample, "-n", name, "-o", path, source], check=True, capture_output=True)
+    with open(path, "rb") as f:
+        constants, arrays = read_firmware_header(f.read())
+    prefix = name.upper() + "_"
+    return {key[len(prefix):]: value for key, value in constants.items() if key.startswith(prefix)}, arrays[name]
+
+
+def decode(folder, constants, data):
+    """The frames this machine's decoders give for an array, as lists of
+    channel bytes, and whether the decoder took it at all."""
+    frames, channels, bits = constants["FRAMES"], constants["CHANNELS"], constants["BITS_PER_SAMPLE"]
+    fmt = constants["FORMAT"]
+    if fmt in (0x11, FORMAT_QOA):
+        path = os.path.join(folder, "coded.bin")
+        with open(path, "wb") as f:
+            f.write(ima_wav(data, {"S_" + k: v for k, v in constants.items()}, "s") if fmt == 0x11 else data)
+        run = subprocess.run([DECODE_FILE, "ima" if fmt == 0x11 else "qoa", path], capture_output=True)
+        if run.returncode == 2:
+            return [], False
+        assert run.returncode == 0, run.stderr
+        pcm = struct.unpack("<%dh" % (len(run.stdout) // 2), run.stdout)
+        values = [top_byte(s) for s in pcm]
+    elif fmt == 1 and bits == 16:
+        values = [top_byte(s) for s in struct.unpack("<%dh" % (len(data) // 2), data)]
+    elif fmt == 1 and bits == 8:
+        values = list(data)
+    elif fmt == 7:
+        values = [top_byte(ulaw(b)) for b in data]
+    elif fmt == 6:
+        values = [top_byte(alaw(b)) for b in data]
+    else:
+        raise AssertionError("no expectation for format %d" % fmt)
+    values = values[:frames * channels]
+    return [tuple(values[i:i + channels]) for i in range(0, len(values), channels)], True
+
+
+def write_sound(folder, name, constants, data):
+    """A header like the CLI's, for arrays the test makes itself."""
+    with open(os.path.join(folder, name + ".h"), "w") as f:
+        f.write("#include <stdint.h>\n")
+        for key, value in constants.items():
+            f.write("#define %s_%s %du\n" % (name.upper(), key, value))
+        f.write("static const uint8_t %s[%d] PROGMEM = {%s};\n" % (name, max(len(data), 1),
+                                                                    ", ".join(str(b) for b in data) or "0"))
+
+
+class Run:
+    """What avr_watch saw."""
+
+    def __init__(self, text):
+        self.text = text
+        self.changes = {"A": [], "B": []}
+        self.marks, self.lines = [], []
+        for line in text.splitlines():
+            word, *rest = line.split(" ", 3)
+            if word == "pwm":
+                self.changes[rest[0]].append((int(rest[1]), int(rest[2])))
+            elif word == "mark":
+                self.marks.append((int(rest[0]), int(rest[1])))
+            elif word == "uart":
+                self.lines.append((int(rest[0]), " ".join(rest[1:])))
+            elif word == "isr":
+                self.isr_max, self.isr_count, self.isr_total = map(int, rest)
+            elif word == "pins":
+                self.pin_errors = int(rest[0])
+            elif word == "end":
+                self.end_cycle, self.end = int(rest[0]), rest[1]
+
+    def said(self, name):
+        for _, line in self.lines:
+            if line.split(" ")[0] == name:
+                return int(line.split(" ")[1])
+        raise AssertionError("the firmware never said %r:\n%s" % (name, self.text[-3000:]))
+
+    def mark(self, value):
+        return next(cycle for cycle, v in self.marks if v == value)
+
+    def ticks(self, rate, channels, start, end, begun_inside=False):
+        """The values on the pins at each tick between two cycles (sampled
+        half a period after the tick), and the tick of any cycle. The ticks'
+        phase comes from the first change after start; every change must
+        sit within 200 cycles after one of them. With begun_inside, a first
+        change to 128 is begin()'s, off the ticks."""
+        period = CLOCK / rate
+        end += 4 * period  # the last sample's tick may come just after the program saw the end
+        changes = sorted(self.changes["A"] + self.changes["B"])
+        if begun_inside and changes and changes[0][1] == 128:
+            changes = [(c, v) for c, v in changes if c != changes[0][0]]
+        after = [c for c, _ in changes if start <= c <= end]
+        assert after, "no change of the outputs after the sound was played"
+        first = min(after)
+        for cycle in after:
+            offset = (cycle - first) % period
+            assert min(offset, period - offset) <= 200, "a change at cycle %d is %.0f cycles off the ticks" % (
+                cycle, offset)
+        k0 = -int((first - start) // period)
+        k1 = int((end - first) // period)
+        points = [first + (k + 0.5) * period for k in range(k0, k1)]
+        values = []
+        for point in points:
+            frame = []
+            for channel in "AB"[:channels]:
+                cycles = [c for c, _ in self.changes[channel]]
+                i = bisect.bisect_right(cycles, point)
+                frame.append(self.changes[channel][i - 1][1] if i else 128)
+            values.append(tuple(frame))
+        return values, lambda cycle: int((cycle - first) // period) - k0
+
+
+def follow(values, at, expected, whole, max_hold, what):
+    """Matches expected after `at` in values, after a hold of the value
+    before `at` of at most max_hold ticks. Returns the index after the
+    match and how many samples matched (all of them when whole)."""
+    held = values[at - 1] if at > 0 else values[0]
+    j = at
+    while j < len(values) and values[j] == held and j - at < max_hold + 1:
+        j += 1
+    best = (0, j)
+    for start in range(j, max(at, j - len(expected)) - 1, -1):
+        n = 0
+        while n < len(expected) and start + n < len(values) and values[start + n] == expected[n]:
+            n += 1
+        if n == len(expected):
+            return start + n, n
+        if n > best[0]:
+            best = (n, start)
+    if whole:
+        n, start = best
+        raise AssertionError("%s: %d of %d samples played in order, then tick %d has %r, not %r" % (
+            what, n, len(expected), start + n, values[start + n:start + n + 3], expected[n:n + 3]))
+    return best[1] + best[0], best[0]
+
+
+class PlayerCase(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if not WATCH:
+            raise unittest.SkipTest("libsimavr-dev is not installed (scripts/install-deps installs it)")
+        lacking = ref.missing("avr-gcc")
+        if lacking:
+            raise unittest.SkipTest("avr-gcc is not installed (scripts/install-deps installs it)")
+        cls.temp = tempfile.TemporaryDirectory()
+        cls.sources = {}
+        for channels in (1, 2):
+            path = os.path.join(cls.temp.name, "source-%d.wav" % channels)
+            write_source(path, 0.15, channels, seed=channels)
+            cls.sources[channels] = path
+        cls.long_source = os.path.join(cls.temp.name, "long.wav")
+        write_source(cls.long_source, 0.4, 1, seed=7)
+        cls.figures = []
+
+    @classmethod
+    def tearDownClass(cls):
+        for line in cls.figures:
+            print(line)
+        cls.temp.cleanup()
+
+    def folder(self, name):
+        path = os.path.join(self.temp.name, name)
+        os.makedirs(path)
+        return path
+
+    def build_and_run(self, folder, chip, case, defines=()):
+        elf = os.path.join(folder, "firmware.elf")
+        subprocess.run(["avr-gcc", "-mmcu=" + chip, "-DF_CPU=16000000UL", "-std=c99", "-Os", "-Wall", "-Wextra",
+                        "-Werror", "-DCASE_" + case, *["-D" + d for d in defines],
+                        "-I", os.path.join(ROOT, "include"), "-I", folder,
+                        os.path.join(HERE, "firmware.c"), "-o", elf], check=True)
+        watch = subprocess.run([WATCH, chip, elf], capture_output=True, timeout=300, env=WATCH_ENVIRONMENT)
+        run = Run(watch.stdout.decode(errors="replace"))
+        self.assertEqual(run.end, "done", "the firmware did not end:\n" + run.text[-2000:])
+        self.assertEqual(run.pin_errors, 0, "an output changed while its pin was no PWM output")
+        for cycle, line in run.lines:
+            self.assertLessEqual(len(line) + 1, 16, line)
+        return run
+
+    def check_lines(self, run, start, end):
+        """A line every 100 ms while it played."""
+        lines = [c for c, text in run.lines if text.startswith("t ") and start <= c <= end]
+        expected = int((end - start) / (CLOCK / 10))
+        self.assertGreaterEqual(len(lines), expected - 1, "lines sent while it played")
+
+    def sound(self, folder, name, rate, channels, sample, source=None):
+        constants, data = make_header(folder, name, source or self.sources[channels], rate, channels, sample)
+        frames, _ = decode(folder, constants, data)
+        self.assertEqual(len(frames), constants["FRAMES"])
+        return constants, data, frames
+
+    def play_whole(self, chip, rate, channels, sample):
+        folder = self.folder("%s-%d-%d-%s" % (chip, rate, channels, sample))
+        constants, _, expected = self.sound(folder, "sound", rate, channels, sample)
+        run = self.build_and_run(folder, chip, "PLAY")
+        self.assertEqual(run.said("rate"), rate)
+        self.assertEqual(run.said("play"), 0)
+        start, end = run.mark(MARK_PLAY), run.mark(MARK_END)
+        values, _ = run.ticks(rate, channels, start, end)
+        after, _ = follow(values, 0, expected, True, int(MAX_HOLD_S * rate), "the sound")
+        self.assertEqual(set(values[after:]), {expected[-1]}, "after the last sample the output holds it")
+        self.assertEqual(run.said("under"), 0)
+        self.assertEqual(run.said("pump"), 0)
+        self.check_lines(run, start, end)
+        return run
+
+
+class PlaybackTest(PlayerCase):
+    """Every format at 8 and 16 kHz on both chips."""
+
+    def test_every_sample_on_its_tick(self):
+        cases = [(sample, rate, 1) for sample in ("u8", "s16", "ulaw", "alaw", "ima-adpcm") for rate in (8000, 16000)]
+        cases += [("ima-adpcm", 8000, 2), ("s16", 16000, 2), ("qoa", 8000, 1)]
+        for chip in ("atmega328p", "atmega2560"):
+            for sample, rate, channels in cases:
+                with self.subTest(chip=chip, sample=sample, rate=rate, channels=channels):
+                    run = self.play_whole(chip, rate, channels, sample)
+                    self.assertLessEqual(run.isr_max, 80)
+                    self.figures.append("%s %s %d Hz %d ch: interrupt at most %d cycles" % (
+                        chip, sample, rate, channels, run.isr_max))
+
+
+class ControlTest(PlayerCase):
+    """stop(), a second play(), a table entry, what it refuses."""
+
+    chip = "atmega328p"
+
+    def test_stop_holds_the_last_value(self):
+        folder = self.folder("stop")
+        _, _, expected = self.sound(folder, "sound", 16000, 1, "s16")
+        run = self.build_and_run(folder, self.chip, "STOP", ["STOP_MS=60"])
+        start, event, end = run.mark(MARK_PLAY), run.mark(MARK_EVENT), run.mark(MARK_END)
+        values, tick = run.ticks(16000, 1, start, end + CLOCK // 100)
+        after, n = follow(values, 0, expected, False, int(MAX_HOLD_S * 16000), "the sound until stop()")
+        self.assertLess(n, len(expected))
+        self.assertLessEqual(abs(after - tick(event)), 2, "it stops at stop()")
+        self.assertEqual(set(values[after:]), {expected[n - 1]})
+        self.assertEqual(run.said("under"), 0)
+
+    def test_a_second_play_replaces_the_sound(self):
+        folder = self.folder("second")
+        _, _, first = self.sound(folder, "sound", 8000, 1, "ulaw")
+        _, _, second = self.sound(folder, "second", 8000, 1, "ima-adpcm", self.sources[1])
+        run = self.build_and_run(folder, self.chip, "SECOND", ["STOP_MS=50"])
+        self.assertEqual(run.said("second"), 0)
+        start, event, end = run.mark(MARK_PLAY), run.mark(MARK_EVENT), run.mark(MARK_END)
+        values, tick = run.ticks(8000, 1, start, end)
+        after, n = follow(values, 0, first, False, int(MAX_HOLD_S * 8000), "the first sound")
+        self.assertLessEqual(abs(after - tick(event)), 2)
+        after, _ = follow(values, after, second, True, int(MAX_HOLD_S * 8000), "the second sound")
+        self.assertEqual(set(values[after:]), {second[-1]})
+        self.assertEqual(run.said("under"), 0)
+
+    def test_what_it_cannot_play_leaves_the_sound_playing(self):
+        cases = [("stereo", 2, "u8", WRONG_CHANNELS), ("32-bit", 1, "s32", UNKNOWN_FORMAT),
+                 ("float", 1, "f32", UNKNOWN_FORMAT)]
+        for name, channels, sample, code in cases:
+            with self.subTest(name):
+                folder = self.folder("refused-" + name)
+                _, _, expected = self.sound(folder, "sound", 8000, 1, "alaw")
+                make_header(folder, "second", self.sources[channels], 8000, channels, sample)
+                run = self.build_and_run(folder, self.chip, "REFUSED", ["STOP_MS=40"])
+                self.assertEqual(run.said("second"), code)
+                values, _ = run.ticks(8000, 1, run.mark(MARK_PLAY), run.mark(MARK_END))
+                follow(values, 0, expected, True, int(MAX_HOLD_S * 8000), "the sound")
+                self.assertEqual(run.said("under"), 0)
+
+    def test_a_table_entry(self):
+        folder = self.folder("table")
+        names = []
+        for i, rate in enumerate((16000, 8000, 16000)):
+            path = os.path.join(folder, "entry%d.wav" % i)
+            write_source(path, 0.08, 1, seed=10 + i)
+            converted = os.path.join(folder, "e%d.wav" % i)
+            subprocess.run(["sox", path, "-r", str(rate), converted], check=True)
+            names.append(converted)
+        subprocess.run([CLI, "--firmware", "--attribute", "PROGMEM", "--sample", "ima-adpcm", "--table", "sounds",
+                        "-o", os.path.join(folder, "sound.h"), *names], check=True, capture_output=True)
+        with open(os.path.join(folder, "sound.h"), "rb") as f:
+            constants, arrays = read_firmware_header(f.read())
+        entry = {k[3:]: v for k, v in constants.items() if k.startswith("E2_")}
+        expected, _ = decode(folder, entry, arrays["e2"])
+        with open(os.path.join(folder, "sound.h"), "a") as f:
+            f.write("#define SOUND_SAMPLE_RATE 16000u\n#define SOUND_CHANNELS 1u\n")
+        run = self.build_and_run(folder, self.chip, "TABLE", ["ENTRY=2", "ENTRY_REFUSED=1"])
+        self.assertEqual(run.said("refused"), WRONG_RATE)
+        self.assertEqual(run.said("play"), 0)
+        values, _ = run.ticks(16000, 1, run.mark(MARK_PLAY), run.mark(MARK_END))
+        follow(values, 0, expected, True, int(MAX_HOLD_S * 16000), "the entry")
+        self.assertEqual(run.said("under"), 0)
+
+    def test_a_program_too_slow_to_keep_up(self):
+        """30 ms between calls to pump(), more than the buffer holds: the
+        ticks that find it empty hold the value and are counted, the stereo
+        path and the underrun path stay within 80 cycles."""
+        for chip in ("atmega328p", "atmega2560"):
+            with self.subTest(chip):
+                folder = self.folder("starved-" + chip)
+                _, _, expected = self.sound(folder, "sound", 16000, 2, "s16")
+                run = self.build_and_run(folder, chip, "PLAY", ["WORK_MS=30"])
+                values, _ = run.ticks(16000, 2, run.mark(MARK_PLAY), run.mark(MARK_END))
+                played = [v for i, v in enumerate(values) if i == 0 or v != values[i - 1]]
+                heard = [v for i, v in enumerate(expected) if i == 0 or v != expected[i - 1]]
+                self.assertEqual(played[-len(heard):], heard, "every sample, some held longer")
+                self.assertGreater(run.said("under"), 0)
+                self.assertLessEqual(run.isr_max, 80)
+                self.figures.append("%s s16 16000 Hz 2 ch, starved: interrupt at most %d cycles" % (chip, run.isr_max))
+
+    def test_damaged_data_plays_as_far_as_the_decoder_goes(self):
+        rng = random.Random(3)
+        constants, data = make_header(self.folder("source"), "sound", self.sources[1], 8000, 1, "qoa")
+        cases = [("ima noise", {"SAMPLE_RATE": 8000, "CHANNELS": 1, "BITS_PER_SAMPLE": 4, "BLOCK_ALIGN": 256,
+                                "FRAMES_PER_BLOCK": 505, "FORMAT": 0x11, "FRAMES": 2000, "LENGTH": 1024},
+                  bytes([0, 0, 3, 0]) + bytes(rng.randrange(256) for _ in range(1020))),
+                 ("u8 of fewer frames than bytes", {"SAMPLE_RATE": 8000, "CHANNELS": 1, "BITS_PER_SAMPLE": 8,
+                                                    "BLOCK_ALIGN": 1, "FRAMES_PER_BLOCK": 1, "FORMAT": 1,
+                                                    "FRAMES": 300, "LENGTH": 1000},
+                  bytes(rng.randrange(256) for _ in range(1000))),
+                 ("qoa cut short", dict(constants, LENGTH=len(data) // 2), data[:len(data) // 2]),
+                 ("qoa noise", constants, data[:16] + bytes(rng.randrange(256) for _ in range(len(data) - 16)))]
+        for name, sound_constants, sound_data in cases:
+            with self.subTest(name):
+                folder = self.folder("damaged-" + name.replace(" ", "-"))
+                write_sound(folder, "sound", sound_constants, sound_data)
+                expected, taken = decode(folder, sound_constants, sound_data)
+                run = self.build_and_run(folder, self.chip, "PLAY")
+                self.assertEqual(run.said("play"), 0 if taken else BAD_DATA)
+                self.assertEqual(run.said("pump"), 0)
+                if expected:
+                    values, _ = run.ticks(8000, 1, run.mark(MARK_PLAY), run.mark(MARK_END))
+                    after, _ = follow(values, 0, expected, True, int(MAX_HOLD_S * 8000), name)
+                    self.assertEqual(set(values[after:]), {expected[-1]})
+                self.assertEqual(run.said("under"), 0)
+
+
+class RateTest(PlayerCase):
+    def test_the_rates_timer2_makes(self):
+        """The nearest rate 16 MHz over a prescaler (1, 8, 32, 64, 128, 256,
+        1024) and a count of 1 to 256 makes, in whole Hz; 0 beyond 1%, and
+        above 32 kHz, which the 62.5 kHz PWM cannot carry."""
+        asked = [8000, 11025, 16000, 22050, 32000, 44100, 100, 58, 30, 2000000]
+        folder = self.folder("rates")
+        make_header(folder, "sound", self.sources[1], 8000, 1, "u8")
+        run = self.build_and_run(folder, "atmega328p", "RATES", ["RATES=" + ",".join("%dul" % r for r in asked)])
+        made = [int(line.split()[1]) for _, line in run.lines if line.startswith("begin ")]
+        expected = []
+        for rate in asked:
+            best = min((abs(CLOCK / (p * n) - rate), CLOCK / (p * n))
+                       for p in (1, 8, 32, 64, 128, 256, 1024) for n in range(1, 257))
+            expected.append(round(best[1]) if best[0] <= rate / 100 and rate <= 32000 else 0)
+        self.assertEqual(made, expected)
+        self.assertEqual(expected[:4], [8000, 11050, 16000, 21978])
+        self.assertEqual(run.said("stereo"), 8000)
+        self.assertEqual(run.said("three"), 0)
+        self.assertEqual(run.said("play"), -1)  # QUENDREL_PLAYER_NOT_BEGUN
+        self.figures.append("rates made at 16 MHz: " + ", ".join("%d Hz for %d" % (m, a) for a, m in zip(asked, made)))
+
+
+class ShareTest(PlayerCase):
+    """The share of the chip each format leaves to the program (figures)."""
+
+    def test_share_left_to_the_program(self):
+        units = 100
+        for sample, rate in (("u8", 16000), ("s16", 16000), ("ulaw", 16000), ("alaw", 16000),
+                             ("ima-adpcm", 16000), ("qoa", 8000)):
+            with self.subTest(sample=sample):
+                folder = self.folder("share-" + sample)
+                make_header(folder, "sound", self.long_source, rate, 1, sample)
+                run = self.build_and_run(folder, "atmega328p", "SHARE", ["SHARE_UNITS=%d" % units])
+                self.assertEqual(run.said("under"), 0)
+                per_unit = (run.mark(MARK_IDLE_END) - run.mark(MARK_IDLE)) / units
+                busy = run.mark(MARK_END) - run.mark(MARK_PLAY)
+                share = run.said("units") * per_unit / busy
+                self.figures.append("atmega328p %s %d Hz mono: %.0f%% of the chip left to the program" % (
+                    sample, rate, 100 * share))
+                self.assertGreater(share, 0.3)
+
+
+if __name__ == "__main__":
+    unittest.main()
