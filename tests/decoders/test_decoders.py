@@ -344,6 +344,23 @@ class QoaTest(unittest.TestCase):
                 self.assertEqual((status, report["damaged"], report["frames"]), (0, 0, 40))
                 self.assertEqual(ours, struct.pack("<h", -32768) * 40)
 
+    def test_weights_that_would_overflow_the_prediction_end_the_stream_there(self):
+        # One slice at scale factor 2048, every code 7 (residual -14336,
+        # weight step -896), from a history of -32768 and weights 0, 0, 0,
+        # 14000: each sample clamps to -32768 and each weight grows by 896,
+        # so the prediction's sum is -32768 * (14000 + 3584 * k) at sample k.
+        # That fits 32 bits up to k = 14; sample 15 would overflow it, so 15
+        # samples come out and the stream ends there as damaged.
+        frame = struct.pack(">B3sHH", 1, (44100).to_bytes(3, "big"), 20, 8 + 16 + 8)
+        frame += struct.pack(">4h4h", -32768, -32768, -32768, -32768, 0, 0, 0, 14000)
+        frame += struct.pack(">Q", (1 << 64) - 1)  # scale factor index 15, twenty 7s
+        path = self.write(b"qoaf" + struct.pack(">I", 20) + frame)
+        for chunk in (1, 7, 20):
+            with self.subTest(chunk=chunk):
+                ours, report, status = decode("qoa", path, "--chunk", chunk)
+                self.assertEqual((status, report["damaged"], report["frames"]), (0, 1, 15))
+                self.assertEqual(ours, struct.pack("<h", -32768) * 15)
+
     def test_random_data_never_crashes(self):
         rng = random.Random(12)
         stereo = self.read("stereo")
