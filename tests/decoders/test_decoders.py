@@ -324,6 +324,41 @@ class QoaTest(unittest.TestCase):
                 ours, report, status = decode("qoa", self.write(bytes(changed)))
                 self.assertEqual(status, 0)
 
+    def test_a_weight_that_grows_past_16_bits_within_a_slice(self):
+        # One frame of two slices at scale factor 1, every code 7 (residual
+        # -7, weight step -1), from a history of -32768: each sample clamps
+        # to -32768, and each weight grows by 1 a sample. The last weight
+        # starts 20 short of 32768, so it ends the first slice at 32768, past
+        # 16 bits; the weights are 32-bit, so the second slice predicts from
+        # +32768 and every sample is -32768 again (a decoder with 16-bit
+        # weights wraps to -32768 there and swings to +32767).
+        frame = struct.pack(">B3sHH", 1, (44100).to_bytes(3, "big"), 40, 8 + 16 + 2 * 8)
+        frame += struct.pack(">4h4h", -32768, -32768, -32768, -32768, 0, 0, 0, 32768 - 20)
+        frame += struct.pack(">Q", (1 << 60) - 1) * 2  # scale factor index 0, twenty 7s
+        path = self.write(b"qoaf" + struct.pack(">I", 40) + frame)
+        for chunk in (1, 7, 40):
+            with self.subTest(chunk=chunk):
+                ours, report, status = decode("qoa", path, "--chunk", chunk)
+                self.assertEqual((status, report["damaged"], report["frames"]), (0, 0, 40))
+                self.assertEqual(ours, struct.pack("<h", -32768) * 40)
+
+    def test_weights_that_would_overflow_the_prediction_end_the_stream_there(self):
+        # One slice at scale factor 2048, every code 7 (residual -14336,
+        # weight step -896), from a history of -32768 and weights 0, 0, 0,
+        # 14000: each sample clamps to -32768 and each weight grows by 896,
+        # so the prediction's sum is -32768 * (14000 + 3584 * k) at sample k.
+        # That fits 32 bits up to k = 14; sample 15 would overflow it, so 15
+        # samples come out and the stream ends there as damaged.
+        frame = struct.pack(">B3sHH", 1, (44100).to_bytes(3, "big"), 20, 8 + 16 + 8)
+        frame += struct.pack(">4h4h", -32768, -32768, -32768, -32768, 0, 0, 0, 14000)
+        frame += struct.pack(">Q", (1 << 64) - 1)  # scale factor index 15, twenty 7s
+        path = self.write(b"qoaf" + struct.pack(">I", 20) + frame)
+        for chunk in (1, 7, 20):
+            with self.subTest(chunk=chunk):
+                ours, report, status = decode("qoa", path, "--chunk", chunk)
+                self.assertEqual((status, report["damaged"], report["frames"]), (0, 1, 15))
+                self.assertEqual(ours, struct.pack("<h", -32768) * 15)
+
     def test_random_data_never_crashes(self):
         rng = random.Random(12)
         stereo = self.read("stereo")
