@@ -51,7 +51,7 @@
 
    Size
      RAM: the 256-byte buffer, the decoder's state (a union of the IMA ADPCM
-     and QOA decoders, 76 bytes) and 20 bytes more: 352 bytes.
+     and QOA decoders, 78 bytes) and 20 bytes more: 354 bytes.
 */
 #ifndef QUENDREL_AVR_PLAYER_INCLUDED
 #define QUENDREL_AVR_PLAYER_INCLUDED
@@ -245,8 +245,8 @@ ISR(TIMER2_COMPA_vect, ISR_NAKED)
 
 uint32_t quendrel_player_begin(uint32_t sample_rate, uint8_t channels)
 {
-    /* Timer2's prescalers, by their CS22:0 bits (1 to 7). */
-    static const uint16_t prescalers[7] = {1, 8, 32, 64, 128, 256, 1024};
+    /* Timer2's prescalers, by their CS22:0 bits (1 to 7); in flash, as every table here. */
+    static const uint16_t prescalers[7] PROGMEM = {1, 8, 32, 64, 128, 256, 1024};
     uint32_t best_rate = 0, best_error = 0xffffffffu;
     uint8_t best_bits = 0, best_top = 0, i;
     quendrel_player_stop();
@@ -254,7 +254,7 @@ uint32_t quendrel_player_begin(uint32_t sample_rate, uint8_t channels)
     if (sample_rate == 0 || sample_rate > QUENDREL_PLAYER_MAX_RATE || (channels != 1 && channels != 2))
         return 0;
     for (i = 0; i < 7; ++i) {
-        uint32_t clock = F_CPU / prescalers[i];
+        uint32_t clock = F_CPU / pgm_read_word(&prescalers[i]);
         uint32_t count = (clock + sample_rate / 2u) / sample_rate;
         uint32_t rate, error;
         if (count < 1u)
