@@ -5,6 +5,7 @@ import ctypes
 import errno
 import os
 import re
+import signal
 import subprocess
 import sys
 import unittest
@@ -85,6 +86,24 @@ class FirmwareCliTest(CliTestCase):
                 self.assert_cannot_be_written(output, cause, "a.wav")
                 self.assertEqual(self.names(), ["a.wav", "folder"])
                 self.assertEqual(os.listdir(self.path("folder")), [])
+
+    @unittest.skipIf(UNDER_WINE or resource is None, "a limit of file size is a POSIX process's")
+    def test_a_write_the_system_refuses_says_why(self):
+        # A write refused for a reason of its own, not a full disk: past the
+        # process's limit of file size, its signal ignored, the write fails
+        # with EFBIG.
+        self.write("a.wav", wav(bytes(4000)))
+        self.write("a.h", b"earlier")
+
+        def limit():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+        result = subprocess.run([CLI, "--firmware", "-o", "a.h", "a.wav"], capture_output=True,
+                                cwd=self.folder.name, timeout=60, preexec_fn=limit)
+        self.assertEqual((result.returncode, result.stdout, result.stderr.decode()),
+                         (1, b"", "quendrel-cli: a.h: cannot be written: %s\n" % os.strerror(errno.EFBIG)))
+        self.assertEqual(self.names(), ["a.h", "a.wav"])
+        self.assertEqual(self.read("a.h"), b"earlier")
 
     def test_an_output_on_a_read_only_file_system_says_so(self):
         self.write("a.wav", wav(b"\x01\x02"))

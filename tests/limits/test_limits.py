@@ -96,10 +96,13 @@ class CliLimitsTest(LimitsTestCase):
 
     def test_ima_adpcm_blocks(self):
         ima = ("--sample", "ima-adpcm")
-        # Without --block-align, the default a channel.
-        for sound, channels in (("mono.wav", 1), ("stereo.wav", 2)):
-            with self.subTest(sound=sound):
-                self.assertEqual(self.constants(*ima, sound=sound)[sound[:-4].upper() + "_BLOCK_ALIGN"],
+        # Without --block-align, the default a channel of the sound written:
+        # its own channels, or those --channels mixes it to.
+        for sound, options, channels in (("mono.wav", (), 1), ("stereo.wav", (), 2),
+                                         ("stereo.wav", ("--channels", "1"), 1),
+                                         ("mono.wav", ("--channels", "2"), 2)):
+            with self.subTest(sound=sound, options=options):
+                self.assertEqual(self.constants(*ima, *options, sound=sound)[sound[:-4].upper() + "_BLOCK_ALIGN"],
                                  BLOCK_DEFAULT * channels)
         for block in (BLOCK_LEAST, BLOCK_LEAST + BLOCK_STEP, BLOCK_MOST):
             with self.subTest(block=block):
@@ -203,7 +206,8 @@ class CMakeLimitsTest(LimitsTestCase):
 
     def test_the_edges_configure(self):
         arguments = ["RATE %d" % LOWEST_RATE, "RATE %d" % HIGHEST_RATE, "ALIGN 1", "ALIGN %d" % HIGHEST_ALIGN,
-                     "SAMPLE ima-adpcm BLOCK_ALIGN %d" % BLOCK_LEAST, "SAMPLE ima-adpcm BLOCK_ALIGN %d" % BLOCK_MOST]
+                     "SAMPLE ima-adpcm BLOCK_ALIGN %d" % BLOCK_LEAST, "SAMPLE ima-adpcm BLOCK_ALIGN %d" % BLOCK_MOST,
+                     "SAMPLE ima-adpcm CHANNELS 2 BLOCK_ALIGN %d" % (2 * BLOCK_LEAST)]
         arguments += ["CHANNELS %d" % count for count in CHANNEL_COUNTS]
         arguments += ["SAMPLE " + name for name in SAMPLE_FORMATS]
         calls = "".join("add_executable(app%d app.c)\nquendrel_add_sounds(app%d SOUNDS %s %s)\n"
@@ -230,6 +234,10 @@ class CMakeLimitsTest(LimitsTestCase):
             ("SAMPLE ima-adpcm CHANNELS 2 BLOCK_ALIGN %d" % least_pair, 'BLOCK_ALIGN "%d" does not fit CHANNELS 2: '
              "IMA ADPCM needs a multiple of %d bytes a channel, at least %d a channel"
              % (least_pair, BLOCK_STEP, BLOCK_LEAST)),
+            # One channel's least, below two channels' least.
+            ("SAMPLE ima-adpcm CHANNELS 2 BLOCK_ALIGN %d" % BLOCK_LEAST, 'BLOCK_ALIGN "%d" does not fit CHANNELS 2: '
+             "IMA ADPCM needs a multiple of %d bytes a channel, at least %d a channel"
+             % (BLOCK_LEAST, BLOCK_STEP, BLOCK_LEAST)),
         ]
         for number, (argument, message) in enumerate(cases):
             with self.subTest(argument=argument):
