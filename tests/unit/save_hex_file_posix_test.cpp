@@ -302,6 +302,9 @@ TEST(FileOutput, OpenSaysWhatTheSystemRefused) {
 TEST(FileOutput, TooManyOpenFilesIsSaid) {
     test::TempFolder folder;
     const auto path = folder.Write("in.wav", "RIFF");
+    // Made while descriptors are free: UndefinedBehaviorSanitizer checks the
+    // first use of a type through a pipe of its own.
+    FileOutput output(folder.path() / "out.h");
     struct rlimit saved {};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
     struct rlimit lowered = saved;
@@ -310,7 +313,6 @@ TEST(FileOutput, TooManyOpenFilesIsSaid) {
     // Every descriptor below the limit taken, then the output asked for.
     std::vector<std::unique_ptr<InputFile>> held;
     while (auto file = InputFile::Open(path)) held.push_back(std::move(file));
-    FileOutput output(folder.path() / "out.h");
     SystemError failure(0);
     const bool opened = output.Open(&failure);
     // The limit back before anything else runs: sanitizers need descriptors too.
