@@ -2,13 +2,14 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(QUENDREL_DECODER_HEADERS include/quendrel/ima_adpcm.h include/quendrel/qoa.h)
+# The firmware's headers: the decoders, and the AVR player that includes them.
+set(QUENDREL_FIRMWARE_HEADERS include/quendrel/avr_player.h include/quendrel/ima_adpcm.h include/quendrel/qoa.h)
 # The CMake package is the same for every architecture: lib/cmake, not the
 # multiarch library folder.
 set(QUENDREL_CMAKE_DIR lib/cmake/Quendrel)
 if(WIN32)
   # The zip: the programs in bin/ with the DLLs the CLI loads from its own
-  # folder, the decoders in include/quendrel/, the CMake package in
+  # folder, the firmware's headers in include/quendrel/, the CMake package in
   # lib/cmake/Quendrel/, the README and the licence at the top, and the
   # licences of the libraries in the DLLs in licenses/.
   set(QUENDREL_BIN_DIR bin)
@@ -30,9 +31,9 @@ else()
 endif()
 
 install(TARGETS quendrel-cli EXPORT QuendrelTargets RUNTIME DESTINATION ${QUENDREL_BIN_DIR} COMPONENT cli)
-# Quendrel::decoders: the decoders' headers, for firmware built against the package.
+# Quendrel::decoders: the firmware's headers, for firmware built against the package.
 install(TARGETS quendrel_decoders EXPORT QuendrelTargets COMPONENT cmake)
-install(FILES ${QUENDREL_DECODER_HEADERS} DESTINATION ${QUENDREL_INCLUDE_DIR}/quendrel COMPONENT cmake)
+install(FILES ${QUENDREL_FIRMWARE_HEADERS} DESTINATION ${QUENDREL_INCLUDE_DIR}/quendrel COMPONENT cmake)
 
 install(EXPORT QuendrelTargets NAMESPACE Quendrel:: DESTINATION ${QUENDREL_CMAKE_DIR} COMPONENT cmake)
 configure_package_config_file(cmake/QuendrelConfig.cmake.in ${PROJECT_BINARY_DIR}/QuendrelConfig.cmake

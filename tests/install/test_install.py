@@ -70,6 +70,7 @@ class InstallTest(unittest.TestCase):
     def test_installed_files(self):
         self.assertEqual(tree(self.prefix), [
             "bin/quendrel-cli",
+            "include/quendrel/avr_player.h",
             "include/quendrel/ima_adpcm.h",
             "include/quendrel/qoa.h",
             "lib/cmake/Quendrel/QuendrelConfig.cmake",

@@ -59,6 +59,7 @@ class DebianPackageTest(unittest.TestCase):
         files = sorted(line.split()[-1] for line in listing if not line.startswith("d"))
         self.assertEqual(files, [
             "./usr/bin/quendrel-cli",
+            "./usr/include/quendrel/avr_player.h",
             "./usr/include/quendrel/ima_adpcm.h",
             "./usr/include/quendrel/qoa.h",
             "./usr/lib/cmake/Quendrel/QuendrelConfig.cmake",

@@ -84,7 +84,7 @@ class ZipPackageTest(unittest.TestCase):
         self.assertEqual(sorted(set(files) - set(licences)), sorted([
             "README.md", "LICENSE",
             "bin/Quendrel.exe", "bin/quendrel-cli.exe", "bin/" + LIBRARIES[0], "bin/" + LIBRARIES[1],
-            "include/quendrel/ima_adpcm.h", "include/quendrel/qoa.h",
+            "include/quendrel/avr_player.h", "include/quendrel/ima_adpcm.h", "include/quendrel/qoa.h",
             "lib/cmake/Quendrel/QuendrelConfig.cmake", "lib/cmake/Quendrel/QuendrelConfigVersion.cmake",
             "lib/cmake/Quendrel/QuendrelLimits.cmake",
             "lib/cmake/Quendrel/QuendrelSounds.cmake", "lib/cmake/Quendrel/QuendrelTargets.cmake",
