@@ -48,15 +48,21 @@ void Put64(std::vector<unsigned char>& out, std::uint64_t value) {
 // the samples after; the way of least error wins.
 constexpr std::array<int, 4> kLeans = {0, 1, 2, 3};
 
-// The slice of `count` samples (1 to 20, `stride` apart) that decodes with the
-// least error, of every scale factor and way; `predictor` is left as the
-// decoder leaves it.
 // The ways a slice is coded: every scale factor with each lean, and last the
 // way that holds the weights where they are (scale factor 1, every residual
 // +1, a weight step of 0).
-constexpr int kWays = 16 * static_cast<int>(kLeans.size());
-constexpr int kHold = kWays;
+constexpr int kHold = 16 * static_cast<int>(kLeans.size());
 
+// The usual start: the last sample twice, the one before taken away.
+void StartWeights(Predictor& p) {
+    p.weights[0] = p.weights[1] = 0;
+    p.weights[2] = -(1 << 13);
+    p.weights[3] = 1 << 14;
+}
+
+// The slice of `count` samples (1 to 20, `stride` apart) that decodes with the
+// least error, of every scale factor and way; `predictor` is left as the
+// decoder leaves it.
 std::uint64_t EncodeSlice(const std::int16_t* samples, std::size_t stride, std::uint32_t count,
                           Predictor& predictor, int& lastScale) {
     std::uint64_t best = 0;
@@ -114,17 +120,6 @@ std::uint64_t EncodeSlice(const std::int16_t* samples, std::size_t stride, std::
     if (bestError < 0) throw std::runtime_error("too loud for QOA's predictor (it would overflow): not coded");
     predictor = bestPredictor;
     return best;
-}
-
-}  // namespace
-
-namespace {
-
-// The usual start: the last sample twice, the one before taken away.
-void StartWeights(Predictor& p) {
-    p.weights[0] = p.weights[1] = 0;
-    p.weights[2] = -(1 << 13);
-    p.weights[3] = 1 << 14;
 }
 
 }  // namespace

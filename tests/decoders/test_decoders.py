@@ -30,6 +30,16 @@ def decode(kind, path, *options):
     return result.stdout, report, result.returncode
 
 
+def mono_qoa_stream(history, weights, slices):
+    """A QOA stream of one mono frame at 44100 Hz: its predictor's history and
+    weights, then `slices` (64-bit words) of 20 samples each."""
+    samples = 20 * len(slices)
+    frame = struct.pack(">B3sHH", 1, (44100).to_bytes(3, "big"), samples, 8 + 16 + 8 * len(slices))
+    frame += struct.pack(">4h4h", *history, *weights)
+    frame += b"".join(struct.pack(">Q", word) for word in slices)
+    return b"qoaf" + struct.pack(">I", samples) + frame
+
+
 def ima_wav(path, channels, block_align, frames, data):
     """An IMA ADPCM WAV around `data`, with `frames` in its fact chunk."""
     fmt = struct.pack("<HHIIHHHH", 0x11, channels, 22050, 22050 * block_align // (2 * (block_align // channels - 4) + 1),
@@ -332,15 +342,9 @@ class QoaTest(unittest.TestCase):
         # 16 bits; the weights are 32-bit, so the second slice predicts from
         # +32768 and every sample is -32768 again (a decoder with 16-bit
         # weights wraps to -32768 there and swings to +32767).
-        frame = struct.pack(">B3sHH", 1, (44100).to_bytes(3, "big"), 40, 8 + 16 + 2 * 8)
-        frame += struct.pack(">4h4h", -32768, -32768, -32768, -32768, 0, 0, 0, 32768 - 20)
-        frame += struct.pack(">Q", (1 << 60) - 1) * 2  # scale factor index 0, twenty 7s
-        path = self.write(b"qoaf" + struct.pack(">I", 40) + frame)
-        for chunk in (1, 7, 40):
-            with self.subTest(chunk=chunk):
-                ours, report, status = decode("qoa", path, "--chunk", chunk)
-                self.assertEqual((status, report["damaged"], report["frames"]), (0, 0, 40))
-                self.assertEqual(ours, struct.pack("<h", -32768) * 40)
+        path = self.write(mono_qoa_stream([-32768] * 4, [0, 0, 0, 32768 - 20],
+                                          [(1 << 60) - 1] * 2))  # scale factor index 0, twenty 7s
+        self.assert_decodes_at_every_read_size(path, 40, damaged=0, frames=40, sample=-32768)
 
     def test_weights_that_would_overflow_the_prediction_end_the_stream_there(self):
         # One slice at scale factor 2048, every code 7 (residual -14336,
@@ -349,15 +353,17 @@ class QoaTest(unittest.TestCase):
         # so the prediction's sum is -32768 * (14000 + 3584 * k) at sample k.
         # That fits 32 bits up to k = 14; sample 15 would overflow it, so 15
         # samples come out and the stream ends there as damaged.
-        frame = struct.pack(">B3sHH", 1, (44100).to_bytes(3, "big"), 20, 8 + 16 + 8)
-        frame += struct.pack(">4h4h", -32768, -32768, -32768, -32768, 0, 0, 0, 14000)
-        frame += struct.pack(">Q", (1 << 64) - 1)  # scale factor index 15, twenty 7s
-        path = self.write(b"qoaf" + struct.pack(">I", 20) + frame)
-        for chunk in (1, 7, 20):
+        path = self.write(mono_qoa_stream([-32768] * 4, [0, 0, 0, 14000],
+                                          [(1 << 64) - 1]))  # scale factor index 15, twenty 7s
+        self.assert_decodes_at_every_read_size(path, 20, damaged=1, frames=15, sample=-32768)
+
+    def assert_decodes_at_every_read_size(self, path, samples, damaged, frames, sample):
+        """Read 1, 7 and all `samples` at a time, the stream gives `frames` frames, each `sample`."""
+        for chunk in (1, 7, samples):
             with self.subTest(chunk=chunk):
                 ours, report, status = decode("qoa", path, "--chunk", chunk)
-                self.assertEqual((status, report["damaged"], report["frames"]), (0, 1, 15))
-                self.assertEqual(ours, struct.pack("<h", -32768) * 15)
+                self.assertEqual((status, report["damaged"], report["frames"]), (0, damaged, frames))
+                self.assertEqual(ours, struct.pack("<h", sample) * frames)
 
     def test_random_data_never_crashes(self):
         rng = random.Random(12)
