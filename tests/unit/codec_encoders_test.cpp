@@ -145,5 +145,25 @@ TEST(QoaEncoder, RefusesASoundWhosePredictionWouldOverflow) {
         std::runtime_error);
 }
 
+// Weights that fit 16 bits may still overflow the first prediction from the
+// history they start with: the header then holds the usual start's weights,
+// beside that history, so the frame decodes.
+TEST(QoaEncoder, StartsAFrameAfreshWhenItsWeightsWouldOverflowAtOnce) {
+    QoaEncoder::Predictor start{};
+    for (int k = 0; k < 4; ++k) {
+        start.history[k] = -32768;
+        start.weights[k] = 32767;  // -32768 * 32767 * 4 is past 32 bits
+    }
+    const std::vector<std::int16_t> sound(40, 0);
+    QoaEncoder encoder(1, 8000, static_cast<std::uint32_t>(sound.size()), std::span(&start, 1));
+    std::vector<unsigned char> stream;
+    encoder.Encode(sound, stream);
+    encoder.Finish(stream);
+    // "qoaf", the samples, the frame header, then the history and the weights.
+    const std::vector<unsigned char> state(stream.begin() + 16, stream.begin() + 32);
+    EXPECT_EQ(state, (std::vector<unsigned char>{0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0,  //
+                                                 0, 0, 0, 0, 0xE0, 0x00, 0x40, 0x00}));
+}
+
 }  // namespace
 }  // namespace quendrel
