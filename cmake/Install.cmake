@@ -10,7 +10,7 @@ set(QUENDREL_CMAKE_DIR lib/cmake/Quendrel)
 if(WIN32)
   # The zip: the programs in bin/ with the DLLs the CLI loads from its own
   # folder, the firmware's headers in include/quendrel/, the CMake package in
-  # lib/cmake/Quendrel/, the README and the licence at the top, and the
+  # lib/cmake/Quendrel/, the README, its docs/ and the licence at the top, and the
   # licences of the libraries in the DLLs in licenses/.
   set(QUENDREL_BIN_DIR bin)
   set(QUENDREL_INCLUDE_DIR include)
@@ -22,12 +22,14 @@ if(WIN32)
     install(DIRECTORY ${QUENDREL_AUDIO_LICENSES}/ DESTINATION licenses)
   endif()
   install(FILES README.md LICENSE DESTINATION .)
+  install(DIRECTORY docs DESTINATION .)
 else()
   set(QUENDREL_BIN_DIR ${CMAKE_INSTALL_BINDIR})
   set(QUENDREL_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR})
   set(QUENDREL_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/quendrel)
   install(FILES ${PROJECT_BINARY_DIR}/cli/quendrel-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT man)
   install(FILES README.md LICENSE DESTINATION ${QUENDREL_DOC_DIR} COMPONENT doc)
+  install(DIRECTORY docs DESTINATION ${QUENDREL_DOC_DIR} COMPONENT doc)
 endif()
 
 install(TARGETS quendrel-cli EXPORT QuendrelTargets RUNTIME DESTINATION ${QUENDREL_BIN_DIR} COMPONENT cli)
@@ -50,7 +52,7 @@ if(WIN32)
 endif()
 
 # What only the Debian package holds, in the places Debian asks for: the man
-# page compressed; the README, the copyright (the licence) and the changelog
+# page compressed; the README and its docs/, the copyright (the licence) and the changelog
 # under the package's name.
 configure_file(cmake/debian-changelog.in ${PROJECT_BINARY_DIR}/debian/changelog @ONLY)
 add_custom_command(
@@ -68,4 +70,6 @@ install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.gz DESTINATION ${CMAKE_INST
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quendrel-cli RENAME copyright
         COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quendrel-cli
+        COMPONENT debian EXCLUDE_FROM_ALL)
+install(DIRECTORY docs DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quendrel-cli
         COMPONENT debian EXCLUDE_FROM_ALL)

@@ -87,7 +87,7 @@ class ArduinoTest(unittest.TestCase):
         with zipfile.ZipFile(self.zip) as z:
             names = set(z.namelist())
         for name in ("Quendrel/library.properties", "Quendrel/src/Quendrel.h", "Quendrel/src/quendrel/avr_player.h",
-                     "Quendrel/src/quendrel/ima_adpcm.h", "Quendrel/src/quendrel/qoa.h"):
+                     "Quendrel/src/quendrel/ima_adpcm.h", "Quendrel/src/quendrel/qoa.h", "Quendrel/README.md"):
             self.assertIn(name, names)
         with open(os.path.join(self.library, "library.properties")) as f:
             properties = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)

@@ -81,6 +81,7 @@ class InstallTest(unittest.TestCase):
             "lib/cmake/Quendrel/QuendrelTargets.cmake",
             "share/doc/quendrel/LICENSE",
             "share/doc/quendrel/README.md",
+            *("share/doc/quendrel/docs/" + name for name in sorted(os.listdir(os.path.join(SOURCE, "docs")))),
             "share/man/man1/quendrel-cli.1",
         ])
         self.assertEqual(run([os.path.join(self.prefix, "bin", "quendrel-cli"), "--version"]),

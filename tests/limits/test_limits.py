@@ -2,7 +2,7 @@
 every place that reads it: the CLI's checks and messages, the conversion
 (which writes the values it was given, and checks a block against a sound's
 own channels), quendrel_add_sounds at configure time, the help text and man
-page, and the README. A limit changed anywhere but in the table fails here."""
+page, and the docs. A limit changed anywhere but in the table fails here."""
 
 import os
 import re
@@ -170,8 +170,12 @@ class ReadmeLimitsTest(unittest.TestCase):
     """The manual's tables of options say what the help says."""
 
     def test_every_limit_is_named(self):
-        with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
-            text = " ".join(f.read().split())
+        docs = os.path.join(SOURCE, "docs")
+        text = ""
+        for name in sorted(os.listdir(docs)):
+            if name.endswith(".md"):
+                with open(os.path.join(docs, name), encoding="utf-8") as f:
+                    text += " ".join(f.read().split()) + " "
         self.assertIn("(a power of two, 1 to %d)" % HIGHEST_ALIGN, text)
         self.assertIn("resample to HZ (%d to %d)" % (LOWEST_RATE, HIGHEST_RATE), text)
         self.assertIn("a multiple of %d x channels from %d x channels to %d; %d x channels if not given"

@@ -17,6 +17,8 @@ VERSION = os.environ["QUENDREL_VERSION"]
 ARCHITECTURE = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True,
                               check=True).stdout.strip()
 EXAMPLES = os.path.join(os.path.dirname(__file__), "..", "..", "examples")
+# The README's docs go with it, so that its links lead somewhere.
+DOCS = sorted(os.listdir(os.path.join(os.path.dirname(__file__), "..", "..", "docs")))
 
 
 def run(command, **kwargs):
@@ -73,6 +75,7 @@ class DebianPackageTest(unittest.TestCase):
             "./usr/share/doc/quendrel-cli/README.md",
             "./usr/share/doc/quendrel-cli/changelog.gz",
             "./usr/share/doc/quendrel-cli/copyright",
+            *("./usr/share/doc/quendrel-cli/docs/" + name for name in DOCS),
             "./usr/share/man/man1/quendrel-cli.1.gz",
         ])
         for line in listing:

@@ -28,6 +28,8 @@ LIBRARIES = (os.environ["QUENDREL_SNDFILE_LIBRARY"], os.environ["QUENDREL_SOXR_L
 AUDIO_DIR = os.environ["QUENDREL_WINDOWS_AUDIO_DIR"]
 DECOY = os.environ["QUENDREL_DECOY_DLL"]
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+# The README's docs go with it, so that its links lead somewhere.
+DOCS = sorted(os.listdir(os.path.join(SOURCE, "docs")))
 RUN_IN_WINE = os.path.join(SOURCE, "tests", "run-in-wine")
 PREFIX = os.path.join(BUILD, "wine-prefix")
 MACHINES = {"win32": 0x14C, "win64": 0x8664}
@@ -82,7 +84,7 @@ class ZipPackageTest(unittest.TestCase):
         files = [name[len(self.top) + 1:] for name in self.zip.namelist() if not name.endswith("/")]
         licences = [name for name in files if name.startswith("licenses/")]
         self.assertEqual(sorted(set(files) - set(licences)), sorted([
-            "README.md", "LICENSE",
+            "README.md", "LICENSE", *("docs/" + name for name in DOCS),
             "bin/Quendrel.exe", "bin/quendrel-cli.exe", "bin/" + LIBRARIES[0], "bin/" + LIBRARIES[1],
             "include/quendrel/avr_player.h", "include/quendrel/ima_adpcm.h", "include/quendrel/qoa.h",
             "lib/cmake/Quendrel/QuendrelConfig.cmake", "lib/cmake/Quendrel/QuendrelConfigVersion.cmake",
