@@ -193,7 +193,7 @@ class QuickStartTest(unittest.TestCase):
         subprocess.run([os.path.join(ROOT, "scripts", "arduino-library"), CLI, os.path.join(folder, "dist")],
                        check=True, capture_output=True)
         self.follow("arduino", folder, environment)
-        self.assertTrue(os.path.exists(os.path.join(folder, "Hello", "build", "Hello.ino.hex")))
+        self.assertTrue(os.path.exists(os.path.join(folder, "build", "Hello.ino.hex")))
 
     def test_the_library_page_gives_the_readmes_build_line(self):
         line = [t for k, _, t in quick_starts()["arduino"] if k == "run" and "arduino-builder" in t][0]
