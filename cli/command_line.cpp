@@ -229,7 +229,6 @@ std::string Conflict(const CommandLine& line, const std::vector<std::string>& fi
         }
     }
 #endif
-    if (!line.format.table.empty() && line.files.size() < 2) return "--table needs several FILEs";
     if (!line.format.table.empty() && !line.output) {
         return "--table needs --output: the table and its sounds go into one header";
     }

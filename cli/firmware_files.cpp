@@ -48,16 +48,9 @@ struct ReadSound {
 #endif
 };
 
-// "cannot be opened ...", with the cause where it is not the usual one.
-std::string CannotOpen(InputFile::OpenFailure failure) {
-    switch (failure) {
-        case InputFile::OpenFailure::NotReachable: return "cannot be opened (missing, a folder, or no permission)";
-        case InputFile::OpenFailure::TooManyOpenFiles: return "cannot be opened: too many files are open";
-        case InputFile::OpenFailure::OutOfMemory: return "cannot be opened: out of memory";
-        case InputFile::OpenFailure::Other: break;
-    }
-    return "cannot be opened";
-}
+// An input's problem when it cannot be opened: the system's own words, as an
+// output's "cannot be written" has them.
+std::string CannotOpen(const SystemError& why) { return "cannot be opened: " + why.Reason(); }
 
 // A data chunk that ends before its size field says, unless that is allowed.
 bool ShortDataRefused(const CommandLine& line, const std::filesystem::path& file, const FirmwareSoundRead& read,
@@ -69,9 +62,17 @@ bool ShortDataRefused(const CommandLine& line, const std::filesystem::path& file
 
 #ifdef QUENDREL_HAVE_CONVERSION
 ReadSound ConvertFile(const CommandLine& line, const std::filesystem::path& file, std::FILE* errors) {
-    // A WAV whose data ends early is refused as when its bytes are copied;
-    // libsndfile would take it as far as it goes without a word.
-    if (const auto input = InputFile::Open(file)) {
+    // A file that cannot be opened says why as when its bytes are copied; and
+    // a WAV whose data ends early is refused as then, where libsndfile would
+    // take it as far as it goes without a word. Closed before libsndfile
+    // opens it: on Windows an input is opened without sharing.
+    {
+        SystemError failure(0);
+        const auto input = InputFile::Open(file, &failure);
+        if (!input) {
+            Print(Problem(file, CannotOpen(failure)), errors);
+            return {};
+        }
         if (ShortDataRefused(line, file, ReadFirmwareSound(*input, line.format, false), errors)) return {};
     }
     ConvertedSound converted = ConvertSound(file, line.conversion);
@@ -94,7 +95,7 @@ ReadSound ConvertFile(const CommandLine& line, const std::filesystem::path& file
 #endif
 
 ReadSound CopyFile(const CommandLine& line, const std::filesystem::path& file, std::FILE* errors) {
-    InputFile::OpenFailure failure{};
+    SystemError failure(0);
     const auto input = InputFile::Open(file, &failure);
     if (!input) {
         Print(Problem(file, CannotOpen(failure)), errors);
@@ -159,7 +160,7 @@ bool WriteJob(const CommandLine& line, const HeaderJob& job, ProgressDisplay& pr
     std::unique_ptr<InputFile> current;  // the one input open at a time
     const auto openSource = [&](std::size_t index) -> ByteSource& {
         current.reset();
-        InputFile::OpenFailure failure{};
+        SystemError failure(0);
         current = InputFile::Open(reads[index].bytesFile, &failure);
         if (!current) throw SoundReopenFailed(Problem(job.files[index], CannotOpen(failure)));
         current->Seek(reads[index].firstByte);

@@ -53,7 +53,7 @@ else()
 can be compiled into a microcontroller program: with --firmware, a header
 with an include guard, the format constants of the sound, a static const
 uint8_t array and its length, optionally with a section attribute, an
-alignment, a string literal that compiles fast, or a table of several
+alignment, a string literal that compiles fast, or a table of its
 sounds. A CMake package with the function quendrel_add_sounds generates
 the headers of a firmware's sounds at build time.")
 endif()

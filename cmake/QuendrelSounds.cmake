@@ -12,11 +12,11 @@
 # when its sound or the CLI changes, and the target's files that include it
 # rebuild. HEADER <path> puts every sound into one header at that path
 # (relative to the include folder); TABLE <name> adds the table of every
-# sound, into HEADER or else into <name>.h. The other keywords are the CLI's
-# options of the same names; RATE, CHANNELS, SAMPLE and NO_DITHER convert the
-# sounds first (any format libsndfile reads: WAV, AIFF, FLAC, Ogg, MP3, ...),
-# SAMPLE ima-adpcm or qoa into a codec's stream; BLOCK_ALIGN sets the bytes of
-# an IMA ADPCM block.
+# sound (one sound makes a table of one), into HEADER or else into <name>.h.
+# The other keywords are the CLI's options of the same names; RATE, CHANNELS,
+# SAMPLE and NO_DITHER convert the sounds first (any format libsndfile reads:
+# WAV, AIFF, FLAC, Ogg, MP3, ...), SAMPLE ima-adpcm or qoa into a codec's
+# stream; BLOCK_ALIGN sets the bytes of an IMA ADPCM block.
 # Nothing is ever written into the source tree.
 #
 # Errors in the call (a missing sound, an unknown keyword, a bad value) stop
@@ -61,10 +61,6 @@ function(quendrel_add_sounds target)
   if(DEFINED arg_TABLE)
     if(NOT arg_TABLE MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
       message(FATAL_ERROR "${call}: TABLE \"${arg_TABLE}\" is not a C identifier")
-    endif()
-    list(LENGTH arg_SOUNDS count)
-    if(count LESS 2)
-      message(FATAL_ERROR "${call}: TABLE needs several SOUNDS")
     endif()
     list(APPEND options --table ${arg_TABLE})
     if(NOT DEFINED arg_HEADER)

@@ -18,16 +18,6 @@ enum class FileErrorCause {
     DiskFull,
 };
 
-// How an open that failed is reported: the usual causes together (a user
-// mistyped or chose the wrong file), apart from those that say something
-// about the machine.
-enum class OpenFailure {
-    NotReachable,      // missing, a folder, no permission, or held by another program
-    TooManyOpenFiles,  // the process or the system has no descriptor or handle left
-    OutOfMemory,
-    Other,
-};
-
 // An error as the system reported it: errno on POSIX, GetLastError() on
 // Windows. The one place that says what such a code means, in each of the
 // ways the program reports it (system_error_posix.cpp, _win32.cpp).
@@ -56,7 +46,6 @@ public:
 
     // The sentence a failed read, seek or size reports.
     FileErrorCause Cause() const;
-    OpenFailure HowOpenFailed() const;
 
 private:
     Code code_;

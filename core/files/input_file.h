@@ -13,12 +13,10 @@ namespace quendrel {
 // is not a file and cannot be opened.
 class InputFile final : public ByteSource {
 public:
-    // Why a file could not be opened.
-    using OpenFailure = quendrel::OpenFailure;
-
-    // Returns null when the file cannot be opened, and then says why in
-    // `failure` when it is given.
-    static std::unique_ptr<InputFile> Open(const std::filesystem::path& path, OpenFailure* failure = nullptr);
+    // Returns null when the file cannot be opened, and then puts what the
+    // system said into `failure` when it is given (a folder is EISDIR on
+    // POSIX; Windows refuses one with its own error).
+    static std::unique_ptr<InputFile> Open(const std::filesystem::path& path, SystemError* failure = nullptr);
 
     ~InputFile() override;
     InputFile(const InputFile&) = delete;

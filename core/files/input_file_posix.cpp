@@ -20,18 +20,19 @@ InputFile::InputFile(std::filesystem::path path, std::unique_ptr<Handle> handle)
 
 InputFile::~InputFile() = default;
 
-std::unique_ptr<InputFile> InputFile::Open(const std::filesystem::path& path, OpenFailure* failure) {
-    const auto fail = [failure](OpenFailure why) {
+std::unique_ptr<InputFile> InputFile::Open(const std::filesystem::path& path, SystemError* failure) {
+    const auto fail = [failure](SystemError why) {
         if (failure != nullptr) *failure = why;
         return nullptr;
     };
-    if (path.empty()) return fail(OpenFailure::NotReachable);
+    if (path.empty()) return fail(SystemError(ENOENT));
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(SystemError::Last().HowOpenFailed());
+    if (fd < 0) return fail(SystemError::Last());
     auto handle = std::make_unique<Handle>(fd);
     struct stat status {};
-    if (::fstat(fd, &status) != 0) return fail(SystemError::Last().HowOpenFailed());
-    if (S_ISDIR(status.st_mode)) return fail(OpenFailure::NotReachable);
+    if (::fstat(fd, &status) != 0) return fail(SystemError::Last());
+    // POSIX opens a folder for reading; its reads would fail with EISDIR.
+    if (S_ISDIR(status.st_mode)) return fail(SystemError(EISDIR));
     return std::unique_ptr<InputFile>(new InputFile(path, std::move(handle)));
 }
 

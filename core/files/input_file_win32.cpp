@@ -15,17 +15,17 @@ InputFile::InputFile(std::filesystem::path path, std::unique_ptr<Handle> handle)
 
 InputFile::~InputFile() = default;
 
-std::unique_ptr<InputFile> InputFile::Open(const std::filesystem::path& path, OpenFailure* failure) {
-    const auto fail = [failure](OpenFailure why) {
+std::unique_ptr<InputFile> InputFile::Open(const std::filesystem::path& path, SystemError* failure) {
+    const auto fail = [failure](SystemError why) {
         if (failure != nullptr) *failure = why;
         return nullptr;
     };
-    if (path.empty()) return fail(OpenFailure::NotReachable);
+    if (path.empty()) return fail(SystemError(ERROR_PATH_NOT_FOUND));
     // No sharing: a file another program holds open cannot be opened. Without
     // FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened either.
     auto handle = std::make_unique<Handle>(CreateFileW(Win32Path(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!handle->valid()) return fail(SystemError::Last().HowOpenFailed());
+    if (!handle->valid()) return fail(SystemError::Last());
     return std::unique_ptr<InputFile>(new InputFile(path, std::move(handle)));
 }
 

@@ -27,20 +27,4 @@ FileErrorCause SystemError::Cause() const {
     }
 }
 
-OpenFailure SystemError::HowOpenFailed() const {
-    switch (code_) {
-        case EMFILE:
-        case ENFILE: return OpenFailure::TooManyOpenFiles;
-        case ENOMEM: return OpenFailure::OutOfMemory;
-        case ENOENT:
-        case ENOTDIR:
-        case EISDIR:
-        case EACCES:
-        case EPERM:
-        case ELOOP:
-        case ENAMETOOLONG: return OpenFailure::NotReachable;
-        default: return OpenFailure::Other;
-    }
-}
-
 }  // namespace quendrel

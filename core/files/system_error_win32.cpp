@@ -54,21 +54,4 @@ FileErrorCause SystemError::Cause() const {
     }
 }
 
-OpenFailure SystemError::HowOpenFailed() const {
-    switch (code_) {
-        case ERROR_TOO_MANY_OPEN_FILES: return OpenFailure::TooManyOpenFiles;
-        case ERROR_NOT_ENOUGH_MEMORY:
-        case ERROR_OUTOFMEMORY:
-        case ERROR_NO_SYSTEM_RESOURCES: return OpenFailure::OutOfMemory;
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_NAME:
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-        case ERROR_FILENAME_EXCED_RANGE: return OpenFailure::NotReachable;
-        default: return OpenFailure::Other;
-    }
-}
-
 }  // namespace quendrel

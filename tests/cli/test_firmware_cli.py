@@ -51,7 +51,17 @@ CAUSES = {
     errno.ENOSPC: r"disk full|not enough space on the disk",
 }
 
+# The same for an input that cannot be opened. Windows refuses to open a
+# folder as a file with a denied access.
+OPEN_CAUSES = {
+    errno.ENOENT: r"file not found|cannot find the file specified",
+    errno.ENOTDIR: r"path not found|cannot find the path specified",
+    errno.EISDIR: r"access (is )?denied",
+    errno.EACCES: r"access (is )?denied",
+}
+
 MS_RDONLY, MS_REMOUNT = 1, 32
+NOBODY = 65534
 
 
 class FirmwareCliTest(CliTestCase):
@@ -77,6 +87,51 @@ class FirmwareCliTest(CliTestCase):
             self.assertRegex(line, "^%s(?i:%s)\r\n$" % (re.escape(prefix), CAUSES[cause]))
         else:
             self.assertEqual(line, prefix + os.strerror(cause) + "\n")
+
+    def converts(self):
+        """Whether this build converts: a Windows build without the audio DLLs does not."""
+        result = self.run_cli("--firmware", "--rate", "8000", "-o", "-", "good.wav")
+        return b"built without libsndfile" not in result.stderr
+
+    def run_without_root(self, *arguments):
+        """The CLI as an ordinary user, so that a file's permissions apply
+        even when the tests run as root."""
+        def give_up_root():
+            if os.geteuid() == 0:
+                os.setgroups([])
+                os.setgid(NOBODY)
+                os.setuid(NOBODY)
+        return subprocess.run([CLI, *arguments], capture_output=True, cwd=self.folder.name, timeout=60,
+                              preexec_fn=give_up_root)
+
+    def test_an_input_that_cannot_be_opened_says_why(self):
+        self.write("good.wav", wav(b"\x01\x02"))
+        os.mkdir(self.path("folder.wav"))
+        cases = [("missing.wav", errno.ENOENT), ("good.wav/x.wav", errno.ENOTDIR), ("folder.wav", errno.EISDIR)]
+        # Copied as they are, and converted: the same words either way.
+        modes = [[], ["--rate", "8000"]] if self.converts() else [[]]
+        permissions = not UNDER_WINE or os.geteuid() != 0
+        if permissions:
+            self.write("locked.wav", wav(b"\x03\x04"))
+            os.chmod(self.path("locked.wav"), 0)
+            os.chmod(self.folder.name, 0o777)  # for the ordinary user's headers
+            cases.append(("locked.wav", errno.EACCES))
+        for name, cause in cases:
+            for mode in modes:
+                with self.subTest(name=name, mode=mode):
+                    if os.path.exists(self.path("good.wav.h")):
+                        os.remove(self.path("good.wav.h"))
+                    arguments = ["--firmware", *mode, name, "good.wav"]
+                    result = self.run_without_root(*arguments) if permissions else self.run_cli(*arguments)
+                    self.assertEqual((result.returncode, result.stdout), (1, b""))
+                    line = result.stderr.decode()
+                    prefix = "quendrel-cli: %s: cannot be opened: " % name
+                    if UNDER_WINE:
+                        self.assertRegex(line, "^%s(?i:%s)\r\n$" % (re.escape(prefix), OPEN_CAUSES[cause]))
+                    else:
+                        self.assertEqual(line, prefix + os.strerror(cause) + "\n")
+                    self.assertTrue(os.path.exists(self.path("good.wav.h")))
+                    self.assertFalse(os.path.exists(self.path(name + ".h")))
 
     def test_an_output_that_cannot_be_made_says_why(self):
         self.write("a.wav", wav(b"\x01\x02"))
@@ -160,8 +215,6 @@ class FirmwareCliTest(CliTestCase):
         cases = [
             ("text.wav", "quendrel-cli: text.wav: not a RIFF/WAVE file\n"),
             ("late.wav", "quendrel-cli: late.wav: no \"fmt \" chunk before the \"data\" chunk\n"),
-            ("missing.wav", "quendrel-cli: missing.wav: cannot be opened (missing, a folder, or no permission)\n"),
-            ("good.wav/x.wav", "quendrel-cli: good.wav/x.wav: cannot be opened (missing, a folder, or no permission)\n"),
             ("short.wav", "quendrel-cli: short.wav: the data chunk ends early: its size field claims 10 bytes, "
                           "the file holds 4; if the sound is complete, pass --allow-short, or re-save the file "
                           "(for example: sox \"short.wav\" fixed.wav)\n"),
@@ -220,8 +273,8 @@ class FirmwareCliTest(CliTestCase):
         # cause is said, and nothing is written.
         os.remove(self.path("all.h"))
         too_few = self.run_limited(4, "--firmware", "-o", "all.h", "a.wav")
-        self.assertEqual((too_few.returncode, too_few.stderr),
-                         (1, b"quendrel-cli: a.wav: cannot be opened: too many files are open\n"))
+        self.assertEqual((too_few.returncode, too_few.stderr.decode()),
+                         (1, "quendrel-cli: a.wav: cannot be opened: %s\n" % os.strerror(errno.EMFILE)))
         self.assertEqual(self.names(), ["a.wav", "b.wav", "c.wav"])
 
     @unittest.skipIf(UNDER_WINE or not os.path.exists("/dev/full"), "needs /dev/full")

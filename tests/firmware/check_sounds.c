@@ -62,7 +62,9 @@ int main(int argc, char** argv) {
         check(v.block_align == e.block_align && v.format == e.format && v.frames == e.frames,
               "block align, format or frames", i);
         check(sounds[i].length == e.length && sounds[i].sample_rate == e.rate && sounds[i].channels == e.channels &&
-                  sounds[i].bits_per_sample == e.bits,
+                  sounds[i].bits_per_sample == e.bits && sounds[i].format == e.format &&
+                  sounds[i].block_align == e.block_align && sounds[i].frames == e.frames &&
+                  sounds[i].frames_per_block == 1,
               "the table's record", i);
         check(memcmp(sounds[i].data, bytes, e.length) == 0, "the table's bytes", i);
         free(bytes);

@@ -87,17 +87,18 @@ class CompileTest(unittest.TestCase):
                                 cwd=cwd or self.folder)
         self.assertEqual((result.returncode, result.stderr), (0, b""), arguments)
 
-    def build_and_check(self, mode, language):
+    def build_and_check(self, mode, language, sounds=None, names=None, work=None):
         """Each sound in a header and a translation unit of its own, all of
         them in one table header, linked into one program that checks them."""
-        work = self.path("%s-%s" % (mode, language))
+        sounds, names = sounds or self.sounds, names or self.names
+        work = self.path(work or "%s-%s" % (mode, language))
         os.makedirs(work)
         options = ["--literal"] if mode == "literal" else []
         views = ["#include <stdint.h>",
                  "struct view { const uint8_t *data; unsigned long len, length, size, sample_rate, channels, bits,"
                  " block_align, format, frames; };"]
         sources = [os.path.join(HERE, "check_sounds.c")]
-        for sound, name in zip(self.sounds, self.names):
+        for sound, name in zip(sounds, names):
             self.convert(*options, "-o", os.path.join(work, name + ".h"), sound)
             n = name.upper()
             source = os.path.join(work, name + ".c")
@@ -108,19 +109,21 @@ class CompileTest(unittest.TestCase):
                         "    return v;\n}\n" % (name, name, name, n, name, n, n, n, n, n, n))
             sources.append(source)
             views.append("struct view view_%s(void);" % name)
-        views.append("static struct view (*const views[])(void) = {%s};" % ", ".join("view_" + n for n in self.names))
+        views.append("static struct view (*const views[])(void) = {%s};" % ", ".join("view_" + n for n in names))
         with open(os.path.join(work, "views.h"), "w") as f:
             f.write("\n".join(views) + "\n")
-        self.convert(*options, "-o", os.path.join(work, "sounds.h"), "--table", "sounds", *self.sounds)
+        self.convert(*options, "-o", os.path.join(work, "sounds.h"), "--table", "sounds", *sounds)
         with open(os.path.join(work, "expect.txt"), "w") as f:
-            for sound in self.sounds:
+            for sound in sounds:
                 e = expected(self.path(sound))
                 f.write("%(offset)d %(length)d %(rate)d %(channels)d %(bits)d %(block_align)d %(format)d "
                         "%(frames)d %(path)s\n" % e)
         compiler, flags = ("gcc", C_FLAGS) if language == "c" else ("g++", CXX_FLAGS)
         program = os.path.join(work, "check")
         run([compiler, *flags, "-O1", "-I", work, *sources, "-o", program])
-        self.assertIn("%d sounds checked" % len(self.sounds), run([program, os.path.join(work, "expect.txt")]))
+        self.assertIn("%d sounds checked" % len(sounds), run([program, os.path.join(work, "expect.txt")]))
+        with open(os.path.join(work, "sounds.h"), "rb") as f:
+            return f.read()
 
     def test_programs_check_every_byte_and_constant(self):
         # The formats the files hold, as the constants must give them.
@@ -130,6 +133,18 @@ class CompileTest(unittest.TestCase):
             for language in ("c", "c++"):
                 with self.subTest(mode=mode, language=language):
                     self.build_and_check(mode, language)
+
+    def test_a_table_of_one(self):
+        # A sound board starts with one sound: its table has one record, with
+        # what an independent reading of the file finds (24-bit stereo, so
+        # that no field is a default).
+        for mode in ("entries", "literal"):
+            for language in ("c", "c++"):
+                with self.subTest(mode=mode, language=language):
+                    header = self.build_and_check(mode, language, ["wide.wav"], ["wide"],
+                                                  "one-%s-%s" % (mode, language))
+                    # The program counts the records by sounds_count; the header holds the one.
+                    self.assertEqual(header.count(b"    {wide, WIDE_LENGTH, "), 1)
 
     def test_codec_tables_compile(self):
         # Converted to codecs, with a table: each entry gives what the sound's

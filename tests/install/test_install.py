@@ -144,7 +144,6 @@ class InstallTest(unittest.TestCase):
             ("SOUNDS %s SAMPLE ima-adpcm CHANNELS 2 BLOCK_ALIGN 260" % chime,
              'BLOCK_ALIGN "260" does not fit CHANNELS 2'),
             ("SOUNDS %s SAMPLE ima-adpcm CHANNELS 2 BLOCK_ALIGN 8" % chime, 'BLOCK_ALIGN "8" does not fit CHANNELS 2'),
-            ("SOUNDS %s TABLE all" % chime, "TABLE needs several SOUNDS"),
             ("SOUNDS %s %s HEADER ../out.h" % (chime, hello), 'HEADER "../out.h" must be a path inside'),
             ("SOUNDS %s HEADER" % chime, "HEADER needs a value"),
             ("SOUNDS %s)\nquendrel_add_sounds(app SOUNDS %s" % (chime, chime),
@@ -237,6 +236,28 @@ class InstallTest(unittest.TestCase):
                 project = self.project("good-call", "add_executable(app main.c)\nquendrel_add_sounds(app %s)\n" % call)
                 run(["cmake", "-S", project, "-B", os.path.join(project, "build"), "-G", "Ninja",
                      "-DCMAKE_PREFIX_PATH=" + self.prefix])
+
+    def test_a_table_of_one_sound(self):
+        # A sound board starts with one sound: TABLE makes its table of one,
+        # in <name>.h, each record as the sound's constants give it.
+        chime = os.path.join(self.sounds, "chime.wav")
+        project = self.project("one", "add_executable(app main.c)\nquendrel_add_sounds(app SOUNDS %s TABLE all)\n"
+                                      % chime,
+                               main='#include <stdio.h>\n#include "all.h"\nint main(void) {\n'
+                                    '    printf("%u %d\\n", (unsigned)all_count, all[0].data == chime &&'
+                                    ' all[0].length == CHIME_LENGTH && all[0].sample_rate == CHIME_SAMPLE_RATE &&'
+                                    ' all[0].frames == CHIME_FRAMES && all[0].channels == CHIME_CHANNELS &&'
+                                    ' all[0].bits_per_sample == CHIME_BITS_PER_SAMPLE && all[0].format == CHIME_FORMAT'
+                                    ' && all[0].block_align == CHIME_BLOCK_ALIGN);\n    return 0;\n}\n')
+        build = os.path.join(project, "build")
+        run(["cmake", "-S", project, "-B", build, "-G", "Ninja", "-DCMAKE_PREFIX_PATH=" + self.prefix])
+        run(["cmake", "--build", build])
+        self.assertEqual(run([os.path.join(build, "app")]), "1 1\n")
+        with open(os.path.join(build, "quendrel", "app", "all.h"), "rb") as f:
+            constants, arrays = read_firmware_header(f.read())
+        wav = read_wav(chime)
+        self.assertEqual((arrays["chime"], constants["CHIME_SAMPLE_RATE"], constants["CHIME_CHANNELS"]),
+                         (wav.data, wav.rate, wav.channels))
 
     def test_new_cli_remakes_every_header(self):
         # Sounds of this test's own, whose times no other test moves.

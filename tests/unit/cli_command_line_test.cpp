@@ -66,6 +66,12 @@ TEST(ParseCommandLine, FirmwareOptionsTakeTheirValues) {
         EXPECT_EQ(aligned.format.align, std::stoul(align));
     }
 
+    // A sound board starts with one sound: a table of one, named as --name names it.
+    const CommandLine one = Parse({"--firmware", "-o", "sounds.h", "--table", "all", "-n", "chime", "a.wav"});
+    ASSERT_EQ(one.action, Action::Convert) << one.error;
+    EXPECT_EQ(one.format.table, "all");
+    EXPECT_EQ(one.name, "chime");
+
     const CommandLine named = Parse({"-n", "chime", "--output=-", "a.wav"});
     ASSERT_EQ(named.action, Action::Convert) << named.error;
     EXPECT_EQ(named.name, "chime");
@@ -96,8 +102,8 @@ TEST(ParseCommandLine, UsageErrorsNameTheirCause) {
         {{"--firmware", "--align", "0x10", "a.wav"}, "--align: '0x10' is not a power of two from 1 to 4096"},
         {{"--literal", "a.wav"}, "--literal needs --firmware"},
         {{"--attribute", "PROGMEM", "a.wav"}, "--attribute needs --firmware"},
-        {{"--firmware", "--table", "t", "-o", "s.h", "a.wav"}, "--table needs several FILEs"},
         {{"--firmware", "--table", "t", "a.wav", "b.wav"}, "--table needs --output: the table and its sounds go into one header"},
+        {{"--firmware", "--table", "t", "a.wav"}, "--table needs --output: the table and its sounds go into one header"},
         {{"--firmware", "--table", "a", "-o", "s.h", "a.wav", "b.wav"}, "FILE a.wav and --table both give the name a"},
         {{"--firmware", "--table", "s", "-o", "s.h", "s_count.wav", "b.wav"},
          "FILE s_count.wav and --table both give the name s_count"},

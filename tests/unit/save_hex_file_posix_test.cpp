@@ -132,7 +132,7 @@ TEST(InputFile, TooManyOpenFilesIsItsOwnCause) {
     struct rlimit lowered = saved;
     lowered.rlim_cur = 64;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
-    InputFile::OpenFailure failure = InputFile::OpenFailure::NotReachable;
+    SystemError failure(0);
     for (int i = 0; i < 64; ++i) {
         auto file = InputFile::Open(path, &failure);
         if (!file) break;
@@ -141,10 +141,10 @@ TEST(InputFile, TooManyOpenFilesIsItsOwnCause) {
     // The limit back before anything else runs: sanitizers need descriptors too.
     ::setrlimit(RLIMIT_NOFILE, &saved);
     held.clear();
-    EXPECT_EQ(failure, InputFile::OpenFailure::TooManyOpenFiles);
-    InputFile::OpenFailure missing{};
+    EXPECT_EQ(failure.code(), EMFILE);
+    SystemError missing(0);
     EXPECT_EQ(InputFile::Open(folder.path() / "missing.wav", &missing), nullptr);
-    EXPECT_EQ(missing, InputFile::OpenFailure::NotReachable);
+    EXPECT_EQ(missing.code(), ENOENT);
 }
 
 TEST(ExportFaults, FailedReadOfTheRealFileLayerIsNoEndOfFile) {
