@@ -221,10 +221,12 @@ QUENDREL_IMA_ADPCM__FUNCTION uint16_t quendrel_ima_adpcm__block_frames(uint16_t 
 }
 
 /* Whether block_align keeps the block rule for `channels` channels (from 1
-   up: the rule holds for any count, the decoder plays 1 or 2). */
+   up: the rule holds for any count, the decoder plays 1 or 2). A count too
+   great for any block is refused before the products below could wrap. */
 QUENDREL_IMA_ADPCM__FUNCTION int quendrel_ima_adpcm_block_fits(uint32_t block_align, uint32_t channels)
 {
-    return channels != 0 && block_align <= QUENDREL_IMA_ADPCM_MAX_BLOCK &&
+    return channels != 0 && channels <= QUENDREL_IMA_ADPCM_MAX_BLOCK / QUENDREL_IMA_ADPCM_MIN_BLOCK_PER_CHANNEL &&
+           block_align <= QUENDREL_IMA_ADPCM_MAX_BLOCK &&
            block_align >= QUENDREL_IMA_ADPCM_MIN_BLOCK_PER_CHANNEL * channels &&
            block_align % (QUENDREL_IMA_ADPCM_BLOCK_MULTIPLE_PER_CHANNEL * channels) == 0;
 }
