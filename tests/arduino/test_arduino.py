@@ -92,7 +92,8 @@ class ArduinoTest(unittest.TestCase):
             properties = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
         # The library's version is the player's, from its numbers.
         with open(os.path.join(ROOT, "include", "quendrel", "avr_player.h"), encoding="utf-8") as f:
-            numbers = dict(re.findall(r"^#define QUENDREL_AVR_PLAYER_VERSION_(MAJOR|MINOR|PATCH) (\d+)$", f.read(), re.M))
+            numbers = dict(re.findall(r"^#define QUENDREL_AVR_PLAYER_VERSION_(MAJOR|MINOR|PATCH) (\d+)$", f.read(),
+                                      re.M))
         self.assertEqual(properties["version"], "%(MAJOR)s.%(MINOR)s.%(PATCH)s" % numbers)
         self.assertEqual(os.path.basename(self.zip), "Quendrel-Arduino-%s.zip" % properties["version"])
         self.assertEqual(properties["name"], "Quendrel")
