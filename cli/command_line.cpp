@@ -7,7 +7,9 @@
 
 #include "cli/printing.h"
 #ifdef QUENDREL_HAVE_CONVERSION
-#include "convert/ima_adpcm_encoder.h"
+#include <quendrel/ima_adpcm.h>
+
+#include "convert/ima_adpcm_block.h"
 #endif
 #include "cli/sound_names.h"
 #include "core/header/c_identifier.h"
@@ -112,7 +114,8 @@ std::string Sample(ConversionRequest& request, const std::string& value) {
 std::string BlockAlign(ConversionRequest& request, const std::string& value) {
     using limits::kImaBlockLeast, limits::kImaBlockMost, limits::kImaBlockStep;
     const unsigned long bytes = AllDigits(value, 5) ? std::stoul(value) : 0;
-    if (bytes < kImaBlockLeast || bytes > kImaBlockMost || bytes % kImaBlockStep != 0) {
+    // Before the channels are known: what fits no mono block fits no block.
+    if (!quendrel_ima_adpcm_block_fits(static_cast<std::uint32_t>(bytes), 1)) {
         return "--block-align: '" + value + "' is not a multiple of " + std::to_string(kImaBlockStep) + " from " +
                std::to_string(kImaBlockLeast) + " to " + std::to_string(kImaBlockMost);
     }
@@ -220,12 +223,10 @@ std::string Conflict(const CommandLine& line, const std::vector<std::string>& fi
 #ifdef QUENDREL_HAVE_CONVERSION
     if (const auto& blockAlign = line.conversion.blockAlign) {
         if (line.conversion.sample != SampleFormat::ImaAdpcm) return "--block-align needs --sample ima-adpcm";
-        if (const auto& channels = line.conversion.channels; channels && !ImaAdpcmBlockFits(*blockAlign, *channels)) {
-            using limits::kImaBlockLeast, limits::kImaBlockMost, limits::kImaBlockStep;
-            return "--block-align: " + std::to_string(*blockAlign) + " bytes do not fit --channels " +
-                   std::to_string(*channels) + ": IMA ADPCM needs a multiple of " +
-                   std::to_string(kImaBlockStep * *channels) + " bytes, from " +
-                   std::to_string(kImaBlockLeast * *channels) + " to " + std::to_string(kImaBlockMost);
+        if (const auto& channels = line.conversion.channels) {
+            if (std::string misfit = ImaAdpcmBlockMisfit(*blockAlign, *channels); !misfit.empty()) {
+                return "--block-align: " + misfit;
+            }
         }
     }
 #endif

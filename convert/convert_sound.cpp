@@ -5,12 +5,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "convert/ima_adpcm_block.h"
 #include "convert/ima_adpcm_encoder.h"
 #include "convert/qoa_encoder.h"
 #include "convert/resampler.h"
 #include "convert/sample_encoder.h"
 #include "convert/sound_file_reader.h"
 #include "convert/spool_file.h"
+#include "quendrel_limits.h"
 
 namespace quendrel {
 namespace {
@@ -34,13 +36,7 @@ void DuplicateMono(const std::vector<double>& mono, std::vector<double>& out) {
 
 // What a codec cannot take of a sound of `channels` channels; empty if none.
 std::string CodecRefusal(SampleFormat format, unsigned channels, unsigned blockAlign) {
-    if (format == SampleFormat::ImaAdpcm && !ImaAdpcmBlockFits(blockAlign, channels)) {
-        const std::string c = std::to_string(channels);
-        return "a block align of " + std::to_string(blockAlign) + " bytes does not fit its " + c +
-               (channels == 1 ? " channel" : " channels") + ": IMA ADPCM needs a multiple of " +
-               std::to_string(limits::kImaBlockStep) + " x " + c + " bytes, from " +
-               std::to_string(limits::kImaBlockLeast) + " x " + c + " to " + std::to_string(limits::kImaBlockMost);
-    }
+    if (format == SampleFormat::ImaAdpcm) return ImaAdpcmBlockMisfit(blockAlign, channels);
     if (format == SampleFormat::Qoa && channels > 2) {
         return "it has " + std::to_string(channels) + " channels: QOA is written for 1 or 2 (give --channels)";
     }

@@ -15,10 +15,10 @@ namespace {
 constexpr int kLastIndex = QUENDREL_IMA_ADPCM_LAST_STEP_INDEX;
 
 // What a standard decoder holds between codes.
-using DecoderState = quendrel_ima_adpcm_channel;
+using DecoderState = quendrel_ima_adpcm__channel;
 
 DecoderState Decode(DecoderState state, int code) {
-    quendrel_ima_adpcm_decode_code(&state, static_cast<std::uint8_t>(code));
+    quendrel_ima_adpcm__decode_code(&state, static_cast<std::uint8_t>(code));
     return state;
 }
 
@@ -35,7 +35,7 @@ struct Choice {
 Choice Nearest(DecoderState state, int target) {
     const int sign = target < state.sample ? 8 : 0;
     int left = sign ? state.sample - target : target - state.sample;
-    int step = quendrel_ima_adpcm_steps[state.index];
+    int step = quendrel_ima_adpcm__steps[state.index];
     int magnitude = 0;
     for (int bit = 4; bit != 0; bit >>= 1, step >>= 1) {
         if (left >= step) {

@@ -5,8 +5,6 @@
 #include <span>
 #include <vector>
 
-#include "quendrel_limits.h"
-
 namespace quendrel {
 
 // The frames a WAVE IMA ADPCM block of `blockAlign` bytes holds: the sample
@@ -14,15 +12,6 @@ namespace quendrel {
 // channel's share.
 inline std::uint32_t ImaAdpcmFramesPerBlock(unsigned blockAlign, unsigned channels) {
     return 2 * (blockAlign / channels - 4) + 1;
-}
-
-// Whether `blockAlign` is a block size IMA ADPCM can have for `channels`: a
-// multiple of 4 bytes a channel, at least 8 a channel, at most 8192 (the
-// limits' table says how many).
-inline bool ImaAdpcmBlockFits(unsigned blockAlign, unsigned channels) {
-    using namespace limits;
-    return channels > 0 && blockAlign % (kImaBlockStep * channels) == 0 && blockAlign >= kImaBlockLeast * channels &&
-           blockAlign <= kImaBlockMost;
 }
 
 // Encodes 16-bit samples as IMA ADPCM in the blocks of WAVE format 0x11, as
@@ -40,7 +29,7 @@ inline bool ImaAdpcmBlockFits(unsigned blockAlign, unsigned channels) {
 // no click.
 class ImaAdpcmEncoder {
 public:
-    // `blockAlign` must fit `channels` (ImaAdpcmBlockFits).
+    // `blockAlign` must fit `channels` (quendrel_ima_adpcm_block_fits).
     ImaAdpcmEncoder(unsigned channels, unsigned blockAlign);
 
     std::uint32_t framesPerBlock() const { return framesPerBlock_; }

@@ -15,7 +15,7 @@ using ResidualTable = std::array<std::array<std::int16_t, 8>, 16>;
 
 ResidualTable MakeResidualTable() {
     ResidualTable table{};
-    for (std::uint8_t scale = 0; scale < 16; ++scale) quendrel_qoa_residuals(scale, table[scale].data());
+    for (std::uint8_t scale = 0; scale < 16; ++scale) quendrel_qoa__residuals(scale, table[scale].data());
     return table;
 }
 const ResidualTable kResiduals = MakeResidualTable();
@@ -74,7 +74,7 @@ std::uint64_t EncodeSlice(const std::int16_t* samples, std::size_t stride, std::
     for (int k = 0; k <= kHold; ++k) {
         const int scale = k == kHold ? 0 : (first + k) % 16;
         const auto& values = kResiduals[scale];
-        const int lean = k == kHold ? 0 : kLeans[k / 16] * quendrel_qoa_scale_factors[scale] / 8;
+        const int lean = k == kHold ? 0 : kLeans[k / 16] * quendrel_qoa__scale_factors[scale] / 8;
         Predictor p = predictor;
         std::uint64_t slice = static_cast<std::uint64_t>(scale) << 60;
         long long error = 0;
@@ -83,7 +83,7 @@ std::uint64_t EncodeSlice(const std::int16_t* samples, std::size_t stride, std::
             const int sample = samples[i * stride];
             std::int32_t predicted = 0;
             // A prediction that would overflow is damage to every decoder: never a choice.
-            if (quendrel_qoa_predict(&p, &predicted) != 0) break;
+            if (quendrel_qoa__predict(&p, &predicted) != 0) break;
             const int aim = sample + (sample < predicted ? -lean : lean);
             int chosen = 0, decoded = 0;
             long long chosenDistance = -1;
@@ -99,13 +99,13 @@ std::uint64_t EncodeSlice(const std::int16_t* samples, std::size_t stride, std::
             error += Squared(sample - decoded);
             if (bestError >= 0 && error >= bestError) break;
             slice |= static_cast<std::uint64_t>(chosen) << (57 - 3 * i);
-            quendrel_qoa_update(&p, static_cast<std::int16_t>(decoded), values[chosen]);
+            quendrel_qoa__update(&p, static_cast<std::int16_t>(decoded), values[chosen]);
         }
         if (i < count) continue;
         // A way after which the next prediction would overflow would leave
         // the next slice nothing to code with: never a choice either.
         std::int32_t next = 0;
-        if (quendrel_qoa_predict(&p, &next) != 0) continue;
+        if (quendrel_qoa__predict(&p, &next) != 0) continue;
         error += WeightPenalty(p);
         if (bestError < 0 || error < bestError) {
             bestError = error;
@@ -165,7 +165,7 @@ void QoaEncoder::EncodeFrame(const std::int16_t* samples, std::uint32_t frames, 
         // may hold any state.
         for (std::int32_t& w : p.weights) w = static_cast<std::int16_t>(w);
         std::int32_t first = 0;
-        if (quendrel_qoa_predict(&p, &first) != 0) StartWeights(p);
+        if (quendrel_qoa__predict(&p, &first) != 0) StartWeights(p);
         for (const std::int16_t h : p.history) Put16(out, static_cast<std::uint16_t>(h));
         for (const std::int32_t w : p.weights) Put16(out, static_cast<std::uint16_t>(w));
     }

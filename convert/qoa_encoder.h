@@ -37,7 +37,7 @@ inline std::uint32_t QoaFrameBytes(unsigned channels, std::uint32_t samples) {
 class QoaEncoder {
 public:
     // The decoder's own predictor state (quendrel/qoa.h).
-    using Predictor = quendrel_qoa_channel;
+    using Predictor = quendrel_qoa__channel;
 
     // `frames`: the frames the stream will hold, which its header gives first.
     // `start`: each channel's predictor before the first frame; the usual

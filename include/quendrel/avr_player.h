@@ -24,6 +24,13 @@
            ... the program's own work, up to the buffer's time ...
        }
 
+     play_entry(&board[i]) plays an entry of a sound table (quendrel-cli
+     --table): a struct quendrel_sound_v2, which this header and the sound
+     headers both define, under the guard QUENDREL_SOUND_V2_TYPE, with
+     QUENDREL_FORMAT_QOA, the format code of a QOA sound. It returns what
+     play() returns, or QUENDREL_PLAYER_WRONG_RATE for an entry of another
+     rate than begin() was asked.
+
      begin() returns the rate it makes (the nearest Timer2 can, 8000 and
      16000 Hz exactly at 16 MHz, 11050 for 11025, 21978 for 22050), or 0
      when none is within 1% of the rate asked, the rate is above 32000 Hz
@@ -42,6 +49,12 @@
      do that long between calls. A tick that finds it empty before the
      sound's end holds the last value and counts an underrun.
 
+     QUENDREL_AVR_PLAYER_VERSION is this header's version as a string,
+     "1.1.0", and QUENDREL_AVR_PLAYER_VERSION_MAJOR, _MINOR and _PATCH its
+     numbers: the version of this API, not of the program that ships it (the
+     Arduino library takes it as its own). A new MINOR adds to the API, a new
+     MAJOR changes it.
+
    What it never does
      Touch Timer0 (millis(), delay() go on as they were), allocate, decode
      in the interrupt, or read the sound but through QUENDREL_READ_BYTE,
@@ -53,10 +66,13 @@
      RAM: the 256-byte buffer, the decoder's state (a union of the IMA ADPCM
      and QOA decoders, 78 bytes) and 20 bytes more: 354 bytes.
 */
-#ifndef QUENDREL_AVR_PLAYER_INCLUDED
-#define QUENDREL_AVR_PLAYER_INCLUDED
+#ifndef QUENDREL_AVR_PLAYER__INCLUDED
+#define QUENDREL_AVR_PLAYER__INCLUDED
 
-#define QUENDREL_AVR_PLAYER_VERSION "1.0.0.1"
+#define QUENDREL_AVR_PLAYER_VERSION_MAJOR 1
+#define QUENDREL_AVR_PLAYER_VERSION_MINOR 1
+#define QUENDREL_AVR_PLAYER_VERSION_PATCH 0
+#define QUENDREL_AVR_PLAYER_VERSION "1.1.0"
 
 #include <stdint.h>
 
@@ -102,7 +118,6 @@ struct quendrel_sound_v2 {
 #define QUENDREL_PLAYER_BAD_DATA (-6)        /* the codec's decoder refused the data's start */
 
 #define QUENDREL_PLAYER_BUFFER 256u
-#define QUENDREL_PLAYER_PIECE 16u /* frames pump() decodes at a time */
 /* The PWM's carrier, 62.5 kHz, must stay above twice the sample rate. */
 #define QUENDREL_PLAYER_MAX_RATE 32000ul
 
@@ -118,11 +133,11 @@ uint16_t quendrel_player_underruns(void);
 }
 #endif
 
-#endif /* QUENDREL_AVR_PLAYER_INCLUDED */
+#endif /* QUENDREL_AVR_PLAYER__INCLUDED */
 
 #ifdef QUENDREL_AVR_PLAYER_IMPLEMENTATION
-#ifndef QUENDREL_AVR_PLAYER_IMPLEMENTED
-#define QUENDREL_AVR_PLAYER_IMPLEMENTED
+#ifndef QUENDREL_AVR_PLAYER__IMPLEMENTED
+#define QUENDREL_AVR_PLAYER__IMPLEMENTED
 
 #include <avr/interrupt.h>
 #include <avr/io.h>
@@ -135,35 +150,37 @@ uint16_t quendrel_player_underruns(void);
 #endif
 
 #if defined(__AVR_ATmega2560__)
-#define QUENDREL_PLAYER_PIN_A (1u << PB5)
-#define QUENDREL_PLAYER_PIN_B (1u << PB6)
+#define QUENDREL_PLAYER__PIN_A (1u << PB5)
+#define QUENDREL_PLAYER__PIN_B (1u << PB6)
 #else
-#define QUENDREL_PLAYER_PIN_A (1u << PB1)
-#define QUENDREL_PLAYER_PIN_B (1u << PB2)
+#define QUENDREL_PLAYER__PIN_A (1u << PB1)
+#define QUENDREL_PLAYER__PIN_B (1u << PB2)
 #endif
+/* Frames pump() decodes at a time. */
+#define QUENDREL_PLAYER__PIECE 16u
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 enum {
-    QUENDREL_PLAYER_U8,
-    QUENDREL_PLAYER_S16,
-    QUENDREL_PLAYER_ULAW,
-    QUENDREL_PLAYER_ALAW,
-    QUENDREL_PLAYER_IMA,
-    QUENDREL_PLAYER_QOA
+    QUENDREL_PLAYER__U8,
+    QUENDREL_PLAYER__S16,
+    QUENDREL_PLAYER__ULAW,
+    QUENDREL_PLAYER__ALAW,
+    QUENDREL_PLAYER__IMA,
+    QUENDREL_PLAYER__QOA
 };
 
 /* What the interrupt reads. The buffer is 256 bytes so that a uint8_t index
    wraps by itself; head == tail is empty, so it holds 255 bytes (254 in
    stereo, which moves two at a time). */
-static uint8_t quendrel_player_ring[QUENDREL_PLAYER_BUFFER];
-static volatile uint8_t quendrel_player_head;      /* written by pump() */
-static volatile uint8_t quendrel_player_tail;      /* written by the interrupt */
-static volatile uint8_t quendrel_player_stereo;
-static volatile uint8_t quendrel_player_starving;  /* an empty buffer is an underrun: playing, more to come */
-static volatile uint16_t quendrel_player_underrun_count;
+static uint8_t quendrel_player__ring[QUENDREL_PLAYER_BUFFER];
+static volatile uint8_t quendrel_player__head;      /* written by pump() */
+static volatile uint8_t quendrel_player__tail;      /* written by the interrupt */
+static volatile uint8_t quendrel_player__stereo;
+static volatile uint8_t quendrel_player__starving;  /* an empty buffer is an underrun: playing, more to come */
+static volatile uint16_t quendrel_player__underrun_count;
 
 /* What pump() reads. */
 static struct {
@@ -178,7 +195,7 @@ static struct {
         quendrel_ima_adpcm ima;
         quendrel_qoa qoa;
     } decoder;
-} quendrel_player;
+} quendrel_player__state;
 
 /* The interrupt, in assembly: gcc's handler saves r0, r1 and four
    registers and takes 84 cycles on the longest path; this one saves three
@@ -237,10 +254,10 @@ ISR(TIMER2_COMPA_vect, ISR_NAKED)
         "pop r24\n\t"
         "reti\n\t"
         :
-        : [sreg] "I"(_SFR_IO_ADDR(SREG)), [tail] "i"(&quendrel_player_tail), [head] "i"(&quendrel_player_head),
-          [ring] "i"(quendrel_player_ring), [ocr1a] "n"(_SFR_MEM_ADDR(OCR1AL)),
-          [ocr1b] "n"(_SFR_MEM_ADDR(OCR1BL)), [stereo] "i"(&quendrel_player_stereo),
-          [starving] "i"(&quendrel_player_starving), [underruns] "i"(&quendrel_player_underrun_count));
+        : [sreg] "I"(_SFR_IO_ADDR(SREG)), [tail] "i"(&quendrel_player__tail), [head] "i"(&quendrel_player__head),
+          [ring] "i"(quendrel_player__ring), [ocr1a] "n"(_SFR_MEM_ADDR(OCR1AL)),
+          [ocr1b] "n"(_SFR_MEM_ADDR(OCR1BL)), [stereo] "i"(&quendrel_player__stereo),
+          [starving] "i"(&quendrel_player__starving), [underruns] "i"(&quendrel_player__underrun_count));
 }
 
 uint32_t quendrel_player_begin(uint32_t sample_rate, uint8_t channels)
@@ -250,7 +267,7 @@ uint32_t quendrel_player_begin(uint32_t sample_rate, uint8_t channels)
     uint32_t best_rate = 0, best_error = 0xffffffffu;
     uint8_t best_bits = 0, best_top = 0, i;
     quendrel_player_stop();
-    quendrel_player.rate_asked = 0;
+    quendrel_player__state.rate_asked = 0;
     if (sample_rate == 0 || sample_rate > QUENDREL_PLAYER_MAX_RATE || (channels != 1 && channels != 2))
         return 0;
     for (i = 0; i < 7; ++i) {
@@ -280,7 +297,7 @@ uint32_t quendrel_player_begin(uint32_t sample_rate, uint8_t channels)
     OCR1B = 128;
     TCCR1A = (uint8_t)((1u << COM1A1) | (channels == 2 ? (1u << COM1B1) : 0u) | (1u << WGM10));
     TCCR1B = (uint8_t)((1u << WGM12) | (1u << CS10));
-    DDRB |= (uint8_t)(QUENDREL_PLAYER_PIN_A | (channels == 2 ? QUENDREL_PLAYER_PIN_B : 0u));
+    DDRB |= (uint8_t)(QUENDREL_PLAYER__PIN_A | (channels == 2 ? QUENDREL_PLAYER__PIN_B : 0u));
     /* Timer2: CTC (WGM2 = 2), an interrupt at each compare match. */
     TIMSK2 = 0;
     TCCR2A = (uint8_t)(1u << WGM21);
@@ -289,15 +306,15 @@ uint32_t quendrel_player_begin(uint32_t sample_rate, uint8_t channels)
     TCNT2 = 0;
     TIFR2 = (uint8_t)(1u << OCF2A);
     TIMSK2 = (uint8_t)(1u << OCIE2A);
-    quendrel_player_stereo = (uint8_t)(channels == 2);
-    quendrel_player.channels = channels;
-    quendrel_player.rate_asked = sample_rate;
+    quendrel_player__stereo = (uint8_t)(channels == 2);
+    quendrel_player__state.channels = channels;
+    quendrel_player__state.rate_asked = sample_rate;
     SREG = sreg;
     return best_rate;
 }
 
 /* One 16-bit sample as the byte the PWM takes. */
-static uint8_t quendrel_player_byte(int16_t s)
+static uint8_t quendrel_player__byte(int16_t s)
 {
     return (uint8_t)(((uint16_t)s >> 8) ^ 0x80u);
 }
@@ -305,7 +322,7 @@ static uint8_t quendrel_player_byte(int16_t s)
 /* G.711: a code's 8-bit magnitude segment and mantissa. u-law codes are
    stored inverted, their sign bit set for negative samples, each segment
    doubling the step from a bias of 132 (33 x 4) which is taken off again. */
-static int16_t quendrel_player_ulaw(uint8_t code)
+static int16_t quendrel_player__ulaw(uint8_t code)
 {
     uint8_t x = (uint8_t)~code;
     uint8_t segment = (uint8_t)((x >> 4) & 7u);
@@ -316,7 +333,7 @@ static int16_t quendrel_player_ulaw(uint8_t code)
 /* A-law codes have their even bits inverted and the sign bit set for
    positive samples; segment 0 is linear, each further one doubles the step
    from segment 1's start, and a code stands for the middle of its step. */
-static int16_t quendrel_player_alaw(uint8_t code)
+static int16_t quendrel_player__alaw(uint8_t code)
 {
     uint8_t x = (uint8_t)(code ^ 0x55u);
     uint8_t segment = (uint8_t)((x >> 4) & 7u);
@@ -327,69 +344,70 @@ static int16_t quendrel_player_alaw(uint8_t code)
 }
 
 /* Frames that fit the buffer now. */
-static uint8_t quendrel_player_room(uint8_t head)
+static uint8_t quendrel_player__room(uint8_t head)
 {
-    uint8_t free_bytes = (uint8_t)(quendrel_player_tail - head - 1u);
-    return quendrel_player_stereo ? (uint8_t)(free_bytes / 2u) : free_bytes;
+    uint8_t free_bytes = (uint8_t)(quendrel_player__tail - head - 1u);
+    return quendrel_player__stereo ? (uint8_t)(free_bytes / 2u) : free_bytes;
 }
 
 /* Decodes into the buffer until it is full or the sound ends; with show,
    the interrupt gets each piece as soon as it is in. */
-static void quendrel_player_fill(uint8_t show)
+static void quendrel_player__fill(uint8_t show)
 {
     uint8_t room;
-    uint8_t head = quendrel_player_head;
-    uint8_t kind = quendrel_player.kind;
-    uint8_t channels = quendrel_player.channels;
+    uint8_t head = quendrel_player__head;
+    uint8_t kind = quendrel_player__state.kind;
+    uint8_t channels = quendrel_player__state.channels;
     /* A piece at a time: decoding a frame or two as the interrupt takes
        them would cost as much as it plays and never get ahead. */
-    while (quendrel_player.decoding && (room = quendrel_player_room(head)) >= QUENDREL_PLAYER_PIECE) {
-        if (kind == QUENDREL_PLAYER_IMA || kind == QUENDREL_PLAYER_QOA) {
-            int16_t frames[QUENDREL_PLAYER_PIECE * 2];
-            uint8_t want = QUENDREL_PLAYER_PIECE, i;
-            uint32_t got = kind == QUENDREL_PLAYER_IMA
-                               ? quendrel_ima_adpcm_read(&quendrel_player.decoder.ima, frames, want)
-                               : quendrel_qoa_read(&quendrel_player.decoder.qoa, frames, want);
+    while (quendrel_player__state.decoding && (room = quendrel_player__room(head)) >= QUENDREL_PLAYER__PIECE) {
+        if (kind == QUENDREL_PLAYER__IMA || kind == QUENDREL_PLAYER__QOA) {
+            int16_t frames[QUENDREL_PLAYER__PIECE * 2];
+            uint8_t want = QUENDREL_PLAYER__PIECE, i;
+            uint32_t got = kind == QUENDREL_PLAYER__IMA
+                               ? quendrel_ima_adpcm_read(&quendrel_player__state.decoder.ima, frames, want)
+                               : quendrel_qoa_read(&quendrel_player__state.decoder.qoa, frames, want);
             for (i = 0; i < (uint8_t)got * channels; ++i)
-                quendrel_player_ring[head++] = quendrel_player_byte(frames[i]);
+                quendrel_player__ring[head++] = quendrel_player__byte(frames[i]);
             if (got < want)
-                quendrel_player.decoding = 0;
+                quendrel_player__state.decoding = 0;
         } else {
-            const uint8_t *p = quendrel_player.data;
-            uint8_t n = quendrel_player.remaining < QUENDREL_PLAYER_PIECE ? (uint8_t)quendrel_player.remaining
-                                                                           : QUENDREL_PLAYER_PIECE;
+            const uint8_t *p = quendrel_player__state.data;
+            uint8_t n = quendrel_player__state.remaining < QUENDREL_PLAYER__PIECE
+                            ? (uint8_t)quendrel_player__state.remaining
+                            : QUENDREL_PLAYER__PIECE;
             uint8_t i, bytes = (uint8_t)(n * channels);
             for (i = 0; i < bytes; ++i) {
                 uint8_t value;
                 switch (kind) {
-                case QUENDREL_PLAYER_U8:
+                case QUENDREL_PLAYER__U8:
                     value = QUENDREL_READ_BYTE(p++);
                     break;
-                case QUENDREL_PLAYER_S16:
+                case QUENDREL_PLAYER__S16:
                     value = (uint8_t)(QUENDREL_READ_BYTE(p + 1) ^ 0x80u);
                     p += 2;
                     break;
-                case QUENDREL_PLAYER_ULAW:
-                    value = quendrel_player_byte(quendrel_player_ulaw(QUENDREL_READ_BYTE(p++)));
+                case QUENDREL_PLAYER__ULAW:
+                    value = quendrel_player__byte(quendrel_player__ulaw(QUENDREL_READ_BYTE(p++)));
                     break;
                 default:
-                    value = quendrel_player_byte(quendrel_player_alaw(QUENDREL_READ_BYTE(p++)));
+                    value = quendrel_player__byte(quendrel_player__alaw(QUENDREL_READ_BYTE(p++)));
                     break;
                 }
-                quendrel_player_ring[head++] = value;
+                quendrel_player__ring[head++] = value;
             }
-            quendrel_player.data = p;
-            quendrel_player.remaining -= n;
-            if (quendrel_player.remaining == 0)
-                quendrel_player.decoding = 0;
+            quendrel_player__state.data = p;
+            quendrel_player__state.remaining -= n;
+            if (quendrel_player__state.remaining == 0)
+                quendrel_player__state.decoding = 0;
         }
         if (show)
-            quendrel_player_head = head;
+            quendrel_player__head = head;
     }
-    quendrel_player_head = head;
+    quendrel_player__head = head;
     /* The last frame is in: an empty buffer from here on is the end. */
-    if (!quendrel_player.decoding)
-        quendrel_player_starving = 0;
+    if (!quendrel_player__state.decoding)
+        quendrel_player__starving = 0;
 }
 
 int quendrel_player_play(const uint8_t *data, uint32_t length, uint16_t format, uint8_t channels,
@@ -400,37 +418,37 @@ int quendrel_player_play(const uint8_t *data, uint32_t length, uint16_t format, 
     uint32_t remaining = 0;
     quendrel_ima_adpcm ima;
     quendrel_qoa qoa;
-    if (quendrel_player.rate_asked == 0)
+    if (quendrel_player__state.rate_asked == 0)
         return QUENDREL_PLAYER_NOT_BEGUN;
     if (data == 0)
         return QUENDREL_PLAYER_BAD_ARGUMENTS;
-    if (channels != quendrel_player.channels)
+    if (channels != quendrel_player__state.channels)
         return QUENDREL_PLAYER_WRONG_CHANNELS;
     if (format == 1u && bits_per_sample == 8u)
-        kind = QUENDREL_PLAYER_U8;
+        kind = QUENDREL_PLAYER__U8;
     else if (format == 1u && bits_per_sample == 16u)
-        kind = QUENDREL_PLAYER_S16;
+        kind = QUENDREL_PLAYER__S16;
     else if (format == 7u && bits_per_sample == 8u)
-        kind = QUENDREL_PLAYER_ULAW;
+        kind = QUENDREL_PLAYER__ULAW;
     else if (format == 6u && bits_per_sample == 8u)
-        kind = QUENDREL_PLAYER_ALAW;
+        kind = QUENDREL_PLAYER__ALAW;
     else if (format == 0x11u && bits_per_sample == 4u)
-        kind = QUENDREL_PLAYER_IMA;
+        kind = QUENDREL_PLAYER__IMA;
     else if (format == QUENDREL_FORMAT_QOA)
-        kind = QUENDREL_PLAYER_QOA;
+        kind = QUENDREL_PLAYER__QOA;
     else
         return QUENDREL_PLAYER_UNKNOWN_FORMAT;
 
-    if (kind == QUENDREL_PLAYER_IMA) {
+    if (kind == QUENDREL_PLAYER__IMA) {
         if (quendrel_ima_adpcm_init(&ima, data, length, channels, block_align, frames) != 0)
             return QUENDREL_PLAYER_BAD_ARGUMENTS;
-    } else if (kind == QUENDREL_PLAYER_QOA) {
+    } else if (kind == QUENDREL_PLAYER__QOA) {
         if (quendrel_qoa_init(&qoa, data, length) != 0)
             return QUENDREL_PLAYER_BAD_DATA;
         if (qoa.channels != channels)
             return QUENDREL_PLAYER_WRONG_CHANNELS;
     } else {
-        uint16_t frame_bytes = (uint16_t)(channels * (kind == QUENDREL_PLAYER_S16 ? 2u : 1u));
+        uint16_t frame_bytes = (uint16_t)(channels * (kind == QUENDREL_PLAYER__S16 ? 2u : 1u));
         if (block_align != frame_bytes)
             return QUENDREL_PLAYER_BAD_ARGUMENTS;
         remaining = length / frame_bytes;
@@ -441,21 +459,21 @@ int quendrel_player_play(const uint8_t *data, uint32_t length, uint16_t format, 
     /* From here on the old sound is gone: the interrupt holds the last value
        until the buffer has the new sound's start. */
     quendrel_player_stop();
-    quendrel_player.kind = kind;
-    quendrel_player.data = start;
-    quendrel_player.remaining = remaining;
-    if (kind == QUENDREL_PLAYER_IMA)
-        quendrel_player.decoder.ima = ima;
-    else if (kind == QUENDREL_PLAYER_QOA)
-        quendrel_player.decoder.qoa = qoa;
-    quendrel_player.decoding = 1;
-    quendrel_player.playing = 1;
-    quendrel_player_underrun_count = 0;
+    quendrel_player__state.kind = kind;
+    quendrel_player__state.data = start;
+    quendrel_player__state.remaining = remaining;
+    if (kind == QUENDREL_PLAYER__IMA)
+        quendrel_player__state.decoder.ima = ima;
+    else if (kind == QUENDREL_PLAYER__QOA)
+        quendrel_player__state.decoder.qoa = qoa;
+    quendrel_player__state.decoding = 1;
+    quendrel_player__state.playing = 1;
+    quendrel_player__underrun_count = 0;
     /* Filled while the interrupt sees an empty buffer and holds the last
        value, then shown at once: the sound starts whole. */
-    quendrel_player_fill(0);
-    if (quendrel_player.decoding)
-        quendrel_player_starving = 1;
+    quendrel_player__fill(0);
+    if (quendrel_player__state.decoding)
+        quendrel_player__starving = 1;
     return QUENDREL_PLAYER_OK;
 }
 
@@ -463,9 +481,9 @@ int quendrel_player_play_entry(const struct quendrel_sound_v2 *entry)
 {
     if (entry == 0)
         return QUENDREL_PLAYER_BAD_ARGUMENTS;
-    if (quendrel_player.rate_asked == 0)
+    if (quendrel_player__state.rate_asked == 0)
         return QUENDREL_PLAYER_NOT_BEGUN;
-    if (entry->sample_rate != quendrel_player.rate_asked)
+    if (entry->sample_rate != quendrel_player__state.rate_asked)
         return QUENDREL_PLAYER_WRONG_RATE;
     if (entry->channels > 2u)
         return QUENDREL_PLAYER_WRONG_CHANNELS;
@@ -475,23 +493,23 @@ int quendrel_player_play_entry(const struct quendrel_sound_v2 *entry)
 
 uint8_t quendrel_player_pump(void)
 {
-    if (!quendrel_player.playing)
+    if (!quendrel_player__state.playing)
         return 0;
-    quendrel_player_fill(1);
-    if (!quendrel_player.decoding && quendrel_player_head == quendrel_player_tail)
-        quendrel_player.playing = 0;
-    return quendrel_player.playing;
+    quendrel_player__fill(1);
+    if (!quendrel_player__state.decoding && quendrel_player__head == quendrel_player__tail)
+        quendrel_player__state.playing = 0;
+    return quendrel_player__state.playing;
 }
 
 void quendrel_player_stop(void)
 {
     uint8_t sreg = SREG;
     cli();
-    quendrel_player_head = quendrel_player_tail;
-    quendrel_player_starving = 0;
+    quendrel_player__head = quendrel_player__tail;
+    quendrel_player__starving = 0;
     SREG = sreg;
-    quendrel_player.decoding = 0;
-    quendrel_player.playing = 0;
+    quendrel_player__state.decoding = 0;
+    quendrel_player__state.playing = 0;
 }
 
 uint16_t quendrel_player_underruns(void)
@@ -499,7 +517,7 @@ uint16_t quendrel_player_underruns(void)
     uint8_t sreg = SREG;
     uint16_t count;
     cli();
-    count = quendrel_player_underrun_count;
+    count = quendrel_player__underrun_count;
     SREG = sreg;
     return count;
 }
@@ -508,5 +526,9 @@ uint16_t quendrel_player_underruns(void)
 }
 #endif
 
-#endif /* QUENDREL_AVR_PLAYER_IMPLEMENTED */
+#undef QUENDREL_PLAYER__PIN_A
+#undef QUENDREL_PLAYER__PIN_B
+#undef QUENDREL_PLAYER__PIECE
+
+#endif /* QUENDREL_AVR_PLAYER__IMPLEMENTED */
 #endif /* QUENDREL_AVR_PLAYER_IMPLEMENTATION */

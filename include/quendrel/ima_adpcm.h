@@ -32,8 +32,21 @@
 
      The last block may be cut short (length need not be a multiple of
      block_align) as long as it holds the frames asked for. Data that ends
-     before `frames`, or a block whose step index is above 88, ends the
-     stream as damaged.
+     before `frames`, or a block whose step index is above 88
+     (QUENDREL_IMA_ADPCM_LAST_STEP_INDEX), ends the stream as damaged.
+
+     The block rule, for every program that writes or checks IMA ADPCM, not
+     only this decoder: a block of `channels` channels holds a multiple of
+     QUENDREL_IMA_ADPCM_BLOCK_MULTIPLE_PER_CHANNEL (4) bytes a channel, at
+     least QUENDREL_IMA_ADPCM_MIN_BLOCK_PER_CHANNEL (8) a channel and at most
+     QUENDREL_IMA_ADPCM_MAX_BLOCK (8192) bytes in all.
+     quendrel_ima_adpcm_block_fits(block_align, channels) is nonzero for a
+     block that keeps it (and channels from 1 up); init refuses the others.
+
+     QUENDREL_IMA_ADPCM_VERSION is this header's version as a string, "1.1.0",
+     and QUENDREL_IMA_ADPCM_VERSION_MAJOR, _MINOR and _PATCH its numbers: the
+     version of this API, not of the program that ships it. A new MINOR adds
+     to the API, a new MAJOR changes it.
 
      Cost: the work of a block is done once a block, the samples in a tight
      loop; reading 32 frames or more at a time costs about the same per
@@ -58,10 +71,13 @@
 */
 /* Not QUENDREL_..._H: that is how the headers of sounds are guarded, and a
    sound named "ima_adpcm" must not hide this header, nor this header it. */
-#ifndef QUENDREL_IMA_ADPCM_DECODER_INCLUDED
-#define QUENDREL_IMA_ADPCM_DECODER_INCLUDED
+#ifndef QUENDREL_IMA_ADPCM__INCLUDED
+#define QUENDREL_IMA_ADPCM__INCLUDED
 
-#define QUENDREL_IMA_ADPCM_VERSION "1.0.0.1"
+#define QUENDREL_IMA_ADPCM_VERSION_MAJOR 1
+#define QUENDREL_IMA_ADPCM_VERSION_MINOR 1
+#define QUENDREL_IMA_ADPCM_VERSION_PATCH 0
+#define QUENDREL_IMA_ADPCM_VERSION "1.1.0"
 
 #include <stddef.h>
 #include <stdint.h>
@@ -72,41 +88,43 @@
 
 /* Every function is static: a program that calls some of them builds
    without warnings about the others. The few that run once a sample are
-   always inlined, whatever the optimisation asked for. */
-#ifndef QUENDREL_DECODER_FUNCTION
+   always inlined, whatever the optimisation asked for. (This macro and every
+   other internal one are undefined at the end of the header.) */
 #if defined(__GNUC__) || defined(__clang__)
-#define QUENDREL_DECODER_FUNCTION static __attribute__((unused))
+#define QUENDREL_IMA_ADPCM__FUNCTION static __attribute__((unused))
+#define QUENDREL_IMA_ADPCM__INLINE static inline __attribute__((always_inline, unused))
 #else
-#define QUENDREL_DECODER_FUNCTION static inline
-#endif
-#endif
-#ifndef QUENDREL_DECODER_INLINE
-#if defined(__GNUC__) || defined(__clang__)
-#define QUENDREL_DECODER_INLINE static inline __attribute__((always_inline, unused))
-#else
-#define QUENDREL_DECODER_INLINE static inline
-#endif
+#define QUENDREL_IMA_ADPCM__FUNCTION static inline
+#define QUENDREL_IMA_ADPCM__INLINE static inline
 #endif
 
 /* The step table lives in flash on AVR, where a const array would otherwise
    be copied to RAM at start-up. */
 #if defined(__AVR__)
 #include <avr/pgmspace.h>
-#define QUENDREL_IMA_ADPCM_TABLE PROGMEM
-#define QUENDREL_IMA_ADPCM_DIFFERENCE(at) ((uint16_t)pgm_read_word(&quendrel_ima_adpcm_differences[at]))
+#define QUENDREL_IMA_ADPCM__TABLE PROGMEM
+#define QUENDREL_IMA_ADPCM__DIFFERENCE(at) ((uint16_t)pgm_read_word(&quendrel_ima_adpcm__differences[at]))
 #else
-#define QUENDREL_IMA_ADPCM_TABLE
-#define QUENDREL_IMA_ADPCM_DIFFERENCE(at) (quendrel_ima_adpcm_differences[at])
+#define QUENDREL_IMA_ADPCM__TABLE
+#define QUENDREL_IMA_ADPCM__DIFFERENCE(at) (quendrel_ima_adpcm__differences[at])
 #endif
 
 /* What init and seek return. */
 #define QUENDREL_IMA_ADPCM_OK 0
 #define QUENDREL_IMA_ADPCM_INVALID_ARGUMENT (-1)     /* no state, or no data for a length */
 #define QUENDREL_IMA_ADPCM_UNSUPPORTED_CHANNELS (-2) /* not 1 or 2 */
-#define QUENDREL_IMA_ADPCM_INVALID_BLOCK_ALIGN (-3)  /* not a multiple of 4 * channels from 8 * channels to 8192 */
+#define QUENDREL_IMA_ADPCM_INVALID_BLOCK_ALIGN (-3)  /* a block_align that breaks the block rule (below) */
 #define QUENDREL_IMA_ADPCM_OUT_OF_RANGE (-4)         /* seek: a frame past the end */
 #define QUENDREL_IMA_ADPCM_DAMAGED (-5)              /* seek: the data on the way is damaged */
 
+/* The block rule. A channel's share of a block is its 4-byte header and
+   groups of 4 bytes (8 codes); at most 8192 bytes keeps a block's frames
+   (16377 in mono) within the 16 bits the state counts them in. */
+#define QUENDREL_IMA_ADPCM_BLOCK_MULTIPLE_PER_CHANNEL 4u
+#define QUENDREL_IMA_ADPCM_MIN_BLOCK_PER_CHANNEL 8u
+#define QUENDREL_IMA_ADPCM_MAX_BLOCK 8192u
+
+/* The highest step index a block's header may hold. */
 #define QUENDREL_IMA_ADPCM_LAST_STEP_INDEX 88u
 
 #ifdef __cplusplus
@@ -129,7 +147,7 @@ typedef struct quendrel_ima_adpcm {
 } quendrel_ima_adpcm;
 
 /* The 89 steps, as a list the tables below are made from. */
-#define QUENDREL_IMA_ADPCM_STEP_LIST(X)                                                                              \
+#define QUENDREL_IMA_ADPCM__STEP_LIST(X)                                                                             \
     X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(16) X(17) X(19) X(21) X(23) X(25) X(28) X(31) X(34) X(37) X(41)   \
     X(45) X(50) X(55) X(60) X(66) X(73) X(80) X(88) X(97) X(107) X(118) X(130) X(143) X(157) X(173) X(190) X(209)    \
     X(230) X(253) X(279) X(307) X(337) X(371) X(408) X(449) X(494) X(544) X(598) X(658) X(724) X(796) X(876) X(963)  \
@@ -137,37 +155,43 @@ typedef struct quendrel_ima_adpcm {
     X(4026) X(4428) X(4871) X(5358) X(5894) X(6484) X(7132) X(7845) X(8630) X(9493) X(10442) X(11487) X(12635)       \
     X(13899) X(15289) X(16818) X(18500) X(20350) X(22385) X(24623) X(27086) X(29794) X(32767)
 
-#define QUENDREL_IMA_ADPCM_PLAIN_STEP(step) step,
+#define QUENDREL_IMA_ADPCM__PLAIN_STEP(step) step,
 /* The difference each magnitude (a code's low 3 bits) adds at a step, as
    decoders sum it: the step's eighth, plus the step (bit 2), its half (bit
    1) and its quarter (bit 0), each shifted from the step. At most
    32767 * 15 / 8: they fit 16 bits unsigned. */
-#define QUENDREL_IMA_ADPCM_DIFFERENCES(step) QUENDREL_IMA_ADPCM_DIFFERENCES_OF(step##u)
-#define QUENDREL_IMA_ADPCM_DIFFERENCES_OF(s)                                                                     \
+#define QUENDREL_IMA_ADPCM__DIFFERENCES(step) QUENDREL_IMA_ADPCM__DIFFERENCES_OF(step##u)
+#define QUENDREL_IMA_ADPCM__DIFFERENCES_OF(s)                                                                    \
     (s >> 3), (s >> 3) + (s >> 2), (s >> 3) + (s >> 1), (s >> 3) + (s >> 1) + (s >> 2), (s >> 3) + s,          \
         (s >> 3) + s + (s >> 2), (s >> 3) + s + (s >> 1), (s >> 3) + s + (s >> 1) + (s >> 2),
 
-static const uint16_t quendrel_ima_adpcm_steps[89] = {QUENDREL_IMA_ADPCM_STEP_LIST(QUENDREL_IMA_ADPCM_PLAIN_STEP)};
+static const uint16_t quendrel_ima_adpcm__steps[89] = {QUENDREL_IMA_ADPCM__STEP_LIST(QUENDREL_IMA_ADPCM__PLAIN_STEP)};
 
 /* The decoder reads this one: a lookup instead of three shifts and adds. */
-static const uint16_t quendrel_ima_adpcm_differences[89 * 8] QUENDREL_IMA_ADPCM_TABLE = {
-    QUENDREL_IMA_ADPCM_STEP_LIST(QUENDREL_IMA_ADPCM_DIFFERENCES)};
+static const uint16_t quendrel_ima_adpcm__differences[89 * 8] QUENDREL_IMA_ADPCM__TABLE = {
+    QUENDREL_IMA_ADPCM__STEP_LIST(QUENDREL_IMA_ADPCM__DIFFERENCES)};
+
+#undef QUENDREL_IMA_ADPCM__STEP_LIST
+#undef QUENDREL_IMA_ADPCM__PLAIN_STEP
+#undef QUENDREL_IMA_ADPCM__DIFFERENCES
+#undef QUENDREL_IMA_ADPCM__DIFFERENCES_OF
+#undef QUENDREL_IMA_ADPCM__TABLE
 
 /* One channel's decoder between codes. */
-typedef struct quendrel_ima_adpcm_channel {
+typedef struct quendrel_ima_adpcm__channel {
     int16_t sample;
     uint8_t index;
-} quendrel_ima_adpcm_channel;
+} quendrel_ima_adpcm__channel;
 
 /* One 4-bit code through the decoder, as every IMA ADPCM decoder runs it:
    the difference of the code's magnitude at the step (the table above)
    added, or taken away for bit 3, the sum held to 16 bits; the step index
    moved by -1 for magnitudes 0 to 3 and by 2, 4, 6 or 8 for 4 to 7, held to
    0..88. Returns the new sample. The encoder codes with this too. */
-QUENDREL_DECODER_INLINE int16_t quendrel_ima_adpcm_decode_code(quendrel_ima_adpcm_channel *channel, uint8_t code)
+QUENDREL_IMA_ADPCM__INLINE int16_t quendrel_ima_adpcm__decode_code(quendrel_ima_adpcm__channel *channel, uint8_t code)
 {
     uint8_t index = channel->index;
-    uint16_t difference = QUENDREL_IMA_ADPCM_DIFFERENCE((uint16_t)(index * 8u + (code & 7u)));
+    uint16_t difference = QUENDREL_IMA_ADPCM__DIFFERENCE((uint16_t)(index * 8u + (code & 7u)));
     /* The sample offset by 32768, so that holding it to 16 bits is a check
        of the unsigned sum's carry or borrow. */
     uint16_t offset = (uint16_t)((uint16_t)channel->sample ^ 0x8000u);
@@ -191,19 +215,30 @@ QUENDREL_DECODER_INLINE int16_t quendrel_ima_adpcm_decode_code(quendrel_ima_adpc
 }
 
 /* Frames one block holds: its header's sample and two per code byte. */
-QUENDREL_DECODER_FUNCTION uint16_t quendrel_ima_adpcm_block_frames(uint16_t block_align, uint8_t channels)
+QUENDREL_IMA_ADPCM__FUNCTION uint16_t quendrel_ima_adpcm__block_frames(uint16_t block_align, uint8_t channels)
 {
     return (uint16_t)(2u * (block_align / channels - 4u) + 1u);
 }
 
-QUENDREL_DECODER_FUNCTION int quendrel_ima_adpcm_init(quendrel_ima_adpcm *s, const void *data, uint32_t length,
-                                                      uint32_t channels, uint32_t block_align, uint32_t frames)
+/* Whether block_align keeps the block rule for `channels` channels (from 1
+   up: the rule holds for any count, the decoder plays 1 or 2). A count too
+   great for any block is refused before the products below could wrap. */
+QUENDREL_IMA_ADPCM__FUNCTION int quendrel_ima_adpcm_block_fits(uint32_t block_align, uint32_t channels)
+{
+    return channels != 0 && channels <= QUENDREL_IMA_ADPCM_MAX_BLOCK / QUENDREL_IMA_ADPCM_MIN_BLOCK_PER_CHANNEL &&
+           block_align <= QUENDREL_IMA_ADPCM_MAX_BLOCK &&
+           block_align >= QUENDREL_IMA_ADPCM_MIN_BLOCK_PER_CHANNEL * channels &&
+           block_align % (QUENDREL_IMA_ADPCM_BLOCK_MULTIPLE_PER_CHANNEL * channels) == 0;
+}
+
+QUENDREL_IMA_ADPCM__FUNCTION int quendrel_ima_adpcm_init(quendrel_ima_adpcm *s, const void *data, uint32_t length,
+                                                         uint32_t channels, uint32_t block_align, uint32_t frames)
 {
     if (s == NULL || (data == NULL && length != 0))
         return QUENDREL_IMA_ADPCM_INVALID_ARGUMENT;
     if (channels != 1 && channels != 2)
         return QUENDREL_IMA_ADPCM_UNSUPPORTED_CHANNELS;
-    if (block_align < 8u * channels || block_align > 8192u || block_align % (4u * channels) != 0)
+    if (!quendrel_ima_adpcm_block_fits(block_align, channels))
         return QUENDREL_IMA_ADPCM_INVALID_BLOCK_ALIGN;
     s->data = (const uint8_t *)data;
     s->length = length;
@@ -222,7 +257,7 @@ QUENDREL_DECODER_FUNCTION int quendrel_ima_adpcm_init(quendrel_ima_adpcm *s, con
 
 /* Reads the header of the block at s->block_offset. Returns 0 when the
    block's header is whole and sane. */
-QUENDREL_DECODER_FUNCTION int quendrel_ima_adpcm_start_block(quendrel_ima_adpcm *s)
+QUENDREL_IMA_ADPCM__FUNCTION int quendrel_ima_adpcm__start_block(quendrel_ima_adpcm *s)
 {
     uint32_t have, groups;
     uint8_t c;
@@ -245,7 +280,7 @@ QUENDREL_DECODER_FUNCTION int quendrel_ima_adpcm_start_block(quendrel_ima_adpcm 
     groups = (have - header) / header;
     s->block_frames = (uint16_t)(1u + 8u * groups);
     if (have == s->block_align)
-        s->block_frames = quendrel_ima_adpcm_block_frames(s->block_align, s->channels);
+        s->block_frames = quendrel_ima_adpcm__block_frames(s->block_align, s->channels);
     s->block_frame = 0;
     return 0;
 }
@@ -253,13 +288,13 @@ QUENDREL_DECODER_FUNCTION int quendrel_ima_adpcm_start_block(quendrel_ima_adpcm 
 /* Codes first..first + count - 1 (count >= 1) of one channel's stream, the
    low nibble of a byte before its high one, from p, the byte holding code
    `first`; the samples to out, `stride` apart. */
-QUENDREL_DECODER_INLINE void quendrel_ima_adpcm_codes(quendrel_ima_adpcm_channel *channel, const uint8_t *p,
-                                                        uint16_t first, uint16_t count, int16_t *out, uint8_t stride)
+QUENDREL_IMA_ADPCM__INLINE void quendrel_ima_adpcm__codes(quendrel_ima_adpcm__channel *channel, const uint8_t *p,
+                                                          uint16_t first, uint16_t count, int16_t *out, uint8_t stride)
 {
-    quendrel_ima_adpcm_channel state = *channel;
+    quendrel_ima_adpcm__channel state = *channel;
     uint8_t byte;
     if (first & 1u) {
-        *out = quendrel_ima_adpcm_decode_code(&state, (uint8_t)(QUENDREL_READ_BYTE(p) >> 4));
+        *out = quendrel_ima_adpcm__decode_code(&state, (uint8_t)(QUENDREL_READ_BYTE(p) >> 4));
         out += stride;
         ++p;
         --count;
@@ -267,35 +302,35 @@ QUENDREL_DECODER_INLINE void quendrel_ima_adpcm_codes(quendrel_ima_adpcm_channel
     for (; count >= 2; count = (uint16_t)(count - 2u)) {
         byte = QUENDREL_READ_BYTE(p);
         ++p;
-        *out = quendrel_ima_adpcm_decode_code(&state, (uint8_t)(byte & 0x0fu));
+        *out = quendrel_ima_adpcm__decode_code(&state, (uint8_t)(byte & 0x0fu));
         out += stride;
-        *out = quendrel_ima_adpcm_decode_code(&state, (uint8_t)(byte >> 4));
+        *out = quendrel_ima_adpcm__decode_code(&state, (uint8_t)(byte >> 4));
         out += stride;
     }
     if (count != 0)
-        *out = quendrel_ima_adpcm_decode_code(&state, (uint8_t)(QUENDREL_READ_BYTE(p) & 0x0fu));
+        *out = quendrel_ima_adpcm__decode_code(&state, (uint8_t)(QUENDREL_READ_BYTE(p) & 0x0fu));
     *channel = state;
 }
 
 /* `count` frames (>= 1) of the current block from s->block_frame on, which
    is past the header's frame, into out. */
-QUENDREL_DECODER_FUNCTION void quendrel_ima_adpcm_block_run(quendrel_ima_adpcm *s, int16_t *out, uint16_t count)
+QUENDREL_IMA_ADPCM__FUNCTION void quendrel_ima_adpcm__block_run(quendrel_ima_adpcm *s, int16_t *out, uint16_t count)
 {
     /* Code n of a channel: byte n / 2 of its stream, low nibble first; the
        channels' streams take turns in groups of 4 bytes (8 codes). */
     const uint8_t *codes = s->data + s->block_offset + 4u * s->channels;
     uint16_t n = (uint16_t)(s->block_frame - 1u);
-    quendrel_ima_adpcm_channel channel;
+    quendrel_ima_adpcm__channel channel;
     if (s->channels == 1) {
         channel.sample = s->predictor[0];
         channel.index = s->step_index[0];
-        quendrel_ima_adpcm_codes(&channel, codes + n / 2u, n, count, out, 1);
+        quendrel_ima_adpcm__codes(&channel, codes + n / 2u, n, count, out, 1);
         s->predictor[0] = channel.sample;
         s->step_index[0] = channel.index;
         return;
     }
     {
-        quendrel_ima_adpcm_channel right;
+        quendrel_ima_adpcm__channel right;
         channel.sample = s->predictor[0];
         channel.index = s->step_index[0];
         right.sample = s->predictor[1];
@@ -305,8 +340,8 @@ QUENDREL_DECODER_FUNCTION void quendrel_ima_adpcm_block_run(quendrel_ima_adpcm *
             const uint8_t *group = codes + (n >> 3) * 8u + ((n & 7u) >> 1);
             if (in_group > count)
                 in_group = count;
-            quendrel_ima_adpcm_codes(&channel, group, n, in_group, out, 2);
-            quendrel_ima_adpcm_codes(&right, group + 4, n, in_group, out + 1, 2);
+            quendrel_ima_adpcm__codes(&channel, group, n, in_group, out, 2);
+            quendrel_ima_adpcm__codes(&right, group + 4, n, in_group, out + 1, 2);
             out += 2u * in_group;
             n = (uint16_t)(n + in_group);
             count = (uint16_t)(count - in_group);
@@ -318,7 +353,7 @@ QUENDREL_DECODER_FUNCTION void quendrel_ima_adpcm_block_run(quendrel_ima_adpcm *
     }
 }
 
-QUENDREL_DECODER_FUNCTION uint32_t quendrel_ima_adpcm_read(quendrel_ima_adpcm *s, int16_t *out, uint32_t max_frames)
+QUENDREL_IMA_ADPCM__FUNCTION uint32_t quendrel_ima_adpcm_read(quendrel_ima_adpcm *s, int16_t *out, uint32_t max_frames)
 {
     uint32_t done = 0;
     if (s->damaged || s->position >= s->frames)
@@ -331,7 +366,7 @@ QUENDREL_DECODER_FUNCTION uint32_t quendrel_ima_adpcm_read(quendrel_ima_adpcm *s
         if (s->block_frame >= s->block_frames) {
             if (s->block_frames != 0)
                 s->block_offset += s->block_align;
-            if (quendrel_ima_adpcm_start_block(s) != 0) {
+            if (quendrel_ima_adpcm__start_block(s) != 0) {
                 s->block_frames = 0;
                 s->damaged = 1;
                 break;
@@ -346,7 +381,7 @@ QUENDREL_DECODER_FUNCTION uint32_t quendrel_ima_adpcm_read(quendrel_ima_adpcm *s
             run = (uint16_t)(s->block_frames - s->block_frame);
             if (run > max_frames)
                 run = (uint16_t)max_frames;
-            quendrel_ima_adpcm_block_run(s, out, run);
+            quendrel_ima_adpcm__block_run(s, out, run);
         }
         out += (size_t)run * s->channels;
         s->block_frame = (uint16_t)(s->block_frame + run);
@@ -357,10 +392,10 @@ QUENDREL_DECODER_FUNCTION uint32_t quendrel_ima_adpcm_read(quendrel_ima_adpcm *s
     return done;
 }
 
-QUENDREL_DECODER_FUNCTION int quendrel_ima_adpcm_seek(quendrel_ima_adpcm *s, uint32_t frame)
+QUENDREL_IMA_ADPCM__FUNCTION int quendrel_ima_adpcm_seek(quendrel_ima_adpcm *s, uint32_t frame)
 {
     int16_t scratch[8 * 2];
-    uint32_t per_block = quendrel_ima_adpcm_block_frames(s->block_align, s->channels);
+    uint32_t per_block = quendrel_ima_adpcm__block_frames(s->block_align, s->channels);
     uint32_t block = frame / per_block;
     uint32_t skip = frame % per_block;
     if (frame > s->frames)
@@ -372,7 +407,7 @@ QUENDREL_DECODER_FUNCTION int quendrel_ima_adpcm_seek(quendrel_ima_adpcm *s, uin
     s->block_frame = 0;
     if (frame == s->frames && skip == 0)
         return QUENDREL_IMA_ADPCM_OK; /* the end, perhaps past the last block */
-    if (quendrel_ima_adpcm_start_block(s) != 0) {
+    if (quendrel_ima_adpcm__start_block(s) != 0) {
         s->block_frames = 0;
         s->damaged = 1;
         return QUENDREL_IMA_ADPCM_DAMAGED;
@@ -386,12 +421,12 @@ QUENDREL_DECODER_FUNCTION int quendrel_ima_adpcm_seek(quendrel_ima_adpcm *s, uin
     return QUENDREL_IMA_ADPCM_OK;
 }
 
-QUENDREL_DECODER_FUNCTION uint32_t quendrel_ima_adpcm_tell(const quendrel_ima_adpcm *s)
+QUENDREL_IMA_ADPCM__FUNCTION uint32_t quendrel_ima_adpcm_tell(const quendrel_ima_adpcm *s)
 {
     return s->position;
 }
 
-QUENDREL_DECODER_FUNCTION int quendrel_ima_adpcm_damaged(const quendrel_ima_adpcm *s)
+QUENDREL_IMA_ADPCM__FUNCTION int quendrel_ima_adpcm_damaged(const quendrel_ima_adpcm *s)
 {
     return s->damaged != 0;
 }
@@ -399,5 +434,9 @@ QUENDREL_DECODER_FUNCTION int quendrel_ima_adpcm_damaged(const quendrel_ima_adpc
 #ifdef __cplusplus
 }
 #endif
+
+#undef QUENDREL_IMA_ADPCM__DIFFERENCE
+#undef QUENDREL_IMA_ADPCM__FUNCTION
+#undef QUENDREL_IMA_ADPCM__INLINE
 
 #endif

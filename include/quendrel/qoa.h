@@ -36,6 +36,11 @@
      QUENDREL_QOA_MAX_CHANNELS (default 2, at most 8) sets how many channels
      the state has room for; define it before including this header.
 
+     QUENDREL_QOA_VERSION is this header's version as a string, "1.1.0", and
+     QUENDREL_QOA_VERSION_MAJOR, _MINOR and _PATCH its numbers: the version
+     of this API, not of the program that ships it. A new MINOR adds to the
+     API, a new MAJOR changes it.
+
      Cost: the work of a slice (its 20 codes, its residuals, whether its
      prediction can overflow) is done once a slice, the samples in a tight
      loop in 16 and 32 bits; reading 32 frames or more at a time costs about
@@ -62,10 +67,13 @@
 */
 /* Not QUENDREL_..._H: that is how the headers of sounds are guarded, and a
    sound named "qoa" must not hide this header, nor this header it. */
-#ifndef QUENDREL_QOA_DECODER_INCLUDED
-#define QUENDREL_QOA_DECODER_INCLUDED
+#ifndef QUENDREL_QOA__INCLUDED
+#define QUENDREL_QOA__INCLUDED
 
-#define QUENDREL_QOA_VERSION "1.0.0.1"
+#define QUENDREL_QOA_VERSION_MAJOR 1
+#define QUENDREL_QOA_VERSION_MINOR 1
+#define QUENDREL_QOA_VERSION_PATCH 0
+#define QUENDREL_QOA_VERSION "1.1.0"
 
 #include <stddef.h>
 #include <stdint.h>
@@ -76,40 +84,29 @@
 
 /* Every function is static: a program that calls some of them builds
    without warnings about the others. The few that run once a sample are
-   always inlined, whatever the optimisation asked for. */
-#ifndef QUENDREL_DECODER_FUNCTION
+   always inlined, whatever the optimisation asked for; SEPARATE is for a
+   loop that needs every register to itself: inlined into its caller, it
+   would share them and spill. (These and every other internal macro are
+   undefined at the end of the header.) */
 #if defined(__GNUC__) || defined(__clang__)
-#define QUENDREL_DECODER_FUNCTION static __attribute__((unused))
+#define QUENDREL_QOA__FUNCTION static __attribute__((unused))
+#define QUENDREL_QOA__INLINE static inline __attribute__((always_inline, unused))
+#define QUENDREL_QOA__SEPARATE static __attribute__((noinline, unused))
 #else
-#define QUENDREL_DECODER_FUNCTION static inline
-#endif
-#endif
-#ifndef QUENDREL_DECODER_INLINE
-#if defined(__GNUC__) || defined(__clang__)
-#define QUENDREL_DECODER_INLINE static inline __attribute__((always_inline, unused))
-#else
-#define QUENDREL_DECODER_INLINE static inline
-#endif
-#endif
-/* A loop that needs every register to itself: inlined into its caller, it
-   would share them and spill. */
-#ifndef QUENDREL_DECODER_SEPARATE
-#if defined(__GNUC__) || defined(__clang__)
-#define QUENDREL_DECODER_SEPARATE static __attribute__((noinline, unused))
-#else
-#define QUENDREL_DECODER_SEPARATE static
-#endif
+#define QUENDREL_QOA__FUNCTION static inline
+#define QUENDREL_QOA__INLINE static inline
+#define QUENDREL_QOA__SEPARATE static
 #endif
 
 /* The decoder's table lives in flash on AVR, where a const array would
    otherwise be copied to RAM at start-up. */
 #if defined(__AVR__)
 #include <avr/pgmspace.h>
-#define QUENDREL_QOA_TABLE PROGMEM
-#define QUENDREL_QOA_TABLE_WORD(p) ((int16_t)pgm_read_word(p))
+#define QUENDREL_QOA__TABLE PROGMEM
+#define QUENDREL_QOA__TABLE_WORD(p) ((int16_t)pgm_read_word(p))
 #else
-#define QUENDREL_QOA_TABLE
-#define QUENDREL_QOA_TABLE_WORD(p) (*(p))
+#define QUENDREL_QOA__TABLE
+#define QUENDREL_QOA__TABLE_WORD(p) (*(p))
 #endif
 
 #ifndef QUENDREL_QOA_MAX_CHANNELS
@@ -119,9 +116,9 @@
 #error "QUENDREL_QOA_MAX_CHANNELS must be from 1 to 8"
 #endif
 
-#define QUENDREL_QOA_SLICE_SAMPLES 20u
-#define QUENDREL_QOA_FRAME_SLICES 256u
-#define QUENDREL_QOA_FRAME_SAMPLES 5120u
+/* A slice's samples, a full frame's (256 slices) per channel. */
+#define QUENDREL_QOA__SLICE_SAMPLES 20u
+#define QUENDREL_QOA__FRAME_SAMPLES 5120u
 
 /* What init and seek return. */
 #define QUENDREL_QOA_OK 0
@@ -136,10 +133,10 @@ extern "C" {
 #endif
 
 /* One channel's predictor: the last 4 samples and their weights. */
-typedef struct quendrel_qoa_channel {
+typedef struct quendrel_qoa__channel {
     int32_t weights[4];  /* int32: they grow within a frame past int16 */
     int16_t history[4];  /* most recent last */
-} quendrel_qoa_channel;
+} quendrel_qoa__channel;
 
 typedef struct quendrel_qoa {
     const uint8_t *data;
@@ -154,44 +151,51 @@ typedef struct quendrel_qoa {
     uint8_t slice_sample;    /* and its index there */
     uint8_t channels;
     uint8_t damaged;         /* nonzero once bad data ended the stream */
-    quendrel_qoa_channel lms[QUENDREL_QOA_MAX_CHANNELS];
+    quendrel_qoa__channel lms[QUENDREL_QOA_MAX_CHANNELS];
 } quendrel_qoa;
 
 /* The 16 scale factors, (s + 1) ^ 2.75 rounded, as a list the tables below
    are made from. */
-#define QUENDREL_QOA_SCALE_FACTOR_LIST(X) \
+#define QUENDREL_QOA__SCALE_FACTOR_LIST(X) \
     X(1) X(7) X(21) X(45) X(84) X(138) X(211) X(304) X(421) X(562) X(731) X(928) X(1157) X(1419) X(1715) X(2048)
 
-#define QUENDREL_QOA_PLAIN_SCALE_FACTOR(sf) sf,
-static const uint16_t quendrel_qoa_scale_factors[16] = {QUENDREL_QOA_SCALE_FACTOR_LIST(QUENDREL_QOA_PLAIN_SCALE_FACTOR)};
+#define QUENDREL_QOA__PLAIN_SCALE_FACTOR(sf) sf,
+static const uint16_t quendrel_qoa__scale_factors[16] = {
+    QUENDREL_QOA__SCALE_FACTOR_LIST(QUENDREL_QOA__PLAIN_SCALE_FACTOR)};
 
 /* A residual, by code: the scale factor times 0.75, 2.5, 4.5 or 7 (code / 2),
    halves rounded away from zero, negative for odd codes; with each, how far
    it moves the weights: residual / 16 rounded down. At most 7 * 2048 and
    9 * 2048 + 1 on the way: 16-bit int holds them. */
-#define QUENDREL_QOA_RESIDUAL_PAIR(m) (m), ((m) >> 4), -(m), -(((m) + 15) >> 4),
-#define QUENDREL_QOA_RESIDUALS(sf)                                                                  \
-    {QUENDREL_QOA_RESIDUAL_PAIR((3 * sf + 2) / 4) QUENDREL_QOA_RESIDUAL_PAIR((5 * sf + 1) / 2)       \
-         QUENDREL_QOA_RESIDUAL_PAIR((9 * sf + 1) / 2) QUENDREL_QOA_RESIDUAL_PAIR(7 * sf)},
+#define QUENDREL_QOA__RESIDUAL_PAIR(m) (m), ((m) >> 4), -(m), -(((m) + 15) >> 4),
+#define QUENDREL_QOA__RESIDUALS(sf)                                                                   \
+    {QUENDREL_QOA__RESIDUAL_PAIR((3 * sf + 2) / 4) QUENDREL_QOA__RESIDUAL_PAIR((5 * sf + 1) / 2)     \
+         QUENDREL_QOA__RESIDUAL_PAIR((9 * sf + 1) / 2) QUENDREL_QOA__RESIDUAL_PAIR(7 * sf)},
 
 /* The decoder reads this one: by scale factor index and code, the residual
    and its weight step. */
-static const int16_t quendrel_qoa_dequantized[16][16] QUENDREL_QOA_TABLE = {
-    QUENDREL_QOA_SCALE_FACTOR_LIST(QUENDREL_QOA_RESIDUALS)};
+static const int16_t quendrel_qoa__dequantized[16][16] QUENDREL_QOA__TABLE = {
+    QUENDREL_QOA__SCALE_FACTOR_LIST(QUENDREL_QOA__RESIDUALS)};
+
+#undef QUENDREL_QOA__SCALE_FACTOR_LIST
+#undef QUENDREL_QOA__PLAIN_SCALE_FACTOR
+#undef QUENDREL_QOA__RESIDUAL_PAIR
+#undef QUENDREL_QOA__RESIDUALS
+#undef QUENDREL_QOA__TABLE
 
 /* The 8 residuals of a slice's scale factor index, by code. The encoder
    codes with this. */
-QUENDREL_DECODER_FUNCTION void quendrel_qoa_residuals(uint8_t scale, int16_t residuals[8])
+QUENDREL_QOA__FUNCTION void quendrel_qoa__residuals(uint8_t scale, int16_t residuals[8])
 {
     uint8_t code;
     for (code = 0; code < 8; ++code)
-        residuals[code] = QUENDREL_QOA_TABLE_WORD(&quendrel_qoa_dequantized[scale & 15u][2u * code]);
+        residuals[code] = QUENDREL_QOA__TABLE_WORD(&quendrel_qoa__dequantized[scale & 15u][2u * code]);
 }
 
 /* sum / 8192 rounded down, without shifting a negative number: the sum
    offset by 2^31, shifted as 16 bits and 3 (a 13-bit shift of 32 bits is a
    loop on 8-bit chips), less the offset's share. */
-QUENDREL_DECODER_INLINE int32_t quendrel_qoa_floor_8192(int32_t sum)
+QUENDREL_QOA__INLINE int32_t quendrel_qoa__floor_8192(int32_t sum)
 {
     uint32_t offset = (uint32_t)sum + 0x80000000u;
     return (int32_t)(((offset >> 16) << 3) | ((uint16_t)offset >> 13)) - 0x40000;
@@ -200,7 +204,7 @@ QUENDREL_DECODER_INLINE int32_t quendrel_qoa_floor_8192(int32_t sum)
 /* sum(history * weights) / 8192 rounded down, into *prediction. Returns -1
    when a product or a partial sum would not fit 32 bits. The encoder
    predicts with this too. */
-QUENDREL_DECODER_FUNCTION int quendrel_qoa_predict(const quendrel_qoa_channel *lms, int32_t *prediction)
+QUENDREL_QOA__FUNCTION int quendrel_qoa__predict(const quendrel_qoa__channel *lms, int32_t *prediction)
 {
     int32_t sum = 0;
     uint8_t i;
@@ -220,12 +224,12 @@ QUENDREL_DECODER_FUNCTION int quendrel_qoa_predict(const quendrel_qoa_channel *l
             return -1;
         sum += product;
     }
-    *prediction = quendrel_qoa_floor_8192(sum);
+    *prediction = quendrel_qoa__floor_8192(sum);
     return 0;
 }
 
 /* residual / 16 rounded down: how far a residual moves the weights. */
-QUENDREL_DECODER_INLINE int16_t quendrel_qoa_weight_step(int16_t residual)
+QUENDREL_QOA__INLINE int16_t quendrel_qoa__weight_step(int16_t residual)
 {
     /* |residual| <= 14336: the sum is positive and fits 16 bits. */
     return (int16_t)((int16_t)((uint16_t)(residual + 16384) >> 4) - 1024);
@@ -234,9 +238,9 @@ QUENDREL_DECODER_INLINE int16_t quendrel_qoa_weight_step(int16_t residual)
 /* After a sample: each weight moves a sixteenth of the residual towards the
    sign of its history sample, and the sample joins the history. The
    encoder updates with this too. */
-QUENDREL_DECODER_FUNCTION void quendrel_qoa_update(quendrel_qoa_channel *lms, int16_t sample, int16_t residual)
+QUENDREL_QOA__FUNCTION void quendrel_qoa__update(quendrel_qoa__channel *lms, int16_t sample, int16_t residual)
 {
-    int16_t delta = quendrel_qoa_weight_step(residual);
+    int16_t delta = quendrel_qoa__weight_step(residual);
     uint8_t i;
     for (i = 0; i < 4; ++i)
         lms->weights[i] += lms->history[i] < 0 ? -delta : delta;
@@ -246,7 +250,7 @@ QUENDREL_DECODER_FUNCTION void quendrel_qoa_update(quendrel_qoa_channel *lms, in
     lms->history[3] = sample;
 }
 
-QUENDREL_DECODER_INLINE int16_t quendrel_qoa_clamp(int32_t sample)
+QUENDREL_QOA__INLINE int16_t quendrel_qoa__clamp(int32_t sample)
 {
     if (sample > 32767)
         return 32767;
@@ -255,25 +259,25 @@ QUENDREL_DECODER_INLINE int16_t quendrel_qoa_clamp(int32_t sample)
     return (int16_t)sample;
 }
 
-QUENDREL_DECODER_FUNCTION uint32_t quendrel_qoa_u16(const uint8_t *p)
+QUENDREL_QOA__FUNCTION uint32_t quendrel_qoa__u16(const uint8_t *p)
 {
     return ((uint32_t)QUENDREL_READ_BYTE(p) << 8) | (uint32_t)QUENDREL_READ_BYTE(p + 1);
 }
 
-QUENDREL_DECODER_FUNCTION int16_t quendrel_qoa_s16(const uint8_t *p)
+QUENDREL_QOA__FUNCTION int16_t quendrel_qoa__s16(const uint8_t *p)
 {
-    uint32_t v = quendrel_qoa_u16(p);
+    uint32_t v = quendrel_qoa__u16(p);
     return (int16_t)(v >= 0x8000u ? (int32_t)v - 65536 : (int32_t)v);
 }
 
 /* Bytes of a frame of `samples` frames: header, LMS states, slices. */
-QUENDREL_DECODER_FUNCTION uint32_t quendrel_qoa_frame_size(uint32_t channels, uint32_t samples)
+QUENDREL_QOA__FUNCTION uint32_t quendrel_qoa__frame_size(uint32_t channels, uint32_t samples)
 {
-    uint32_t slices = (samples + QUENDREL_QOA_SLICE_SAMPLES - 1u) / QUENDREL_QOA_SLICE_SAMPLES;
+    uint32_t slices = (samples + QUENDREL_QOA__SLICE_SAMPLES - 1u) / QUENDREL_QOA__SLICE_SAMPLES;
     return 8u + 16u * channels + 8u * slices * channels;
 }
 
-QUENDREL_DECODER_FUNCTION int quendrel_qoa_init(quendrel_qoa *q, const void *data, uint32_t length)
+QUENDREL_QOA__FUNCTION int quendrel_qoa_init(quendrel_qoa *q, const void *data, uint32_t length)
 {
     const uint8_t *p = (const uint8_t *)data;
     uint32_t channels;
@@ -282,7 +286,7 @@ QUENDREL_DECODER_FUNCTION int quendrel_qoa_init(quendrel_qoa *q, const void *dat
     if (QUENDREL_READ_BYTE(p) != 'q' || QUENDREL_READ_BYTE(p + 1) != 'o' || QUENDREL_READ_BYTE(p + 2) != 'a' ||
         QUENDREL_READ_BYTE(p + 3) != 'f')
         return QUENDREL_QOA_NOT_QOA;
-    q->frames = (quendrel_qoa_u16(p + 4) << 16) | quendrel_qoa_u16(p + 6);
+    q->frames = (quendrel_qoa__u16(p + 4) << 16) | quendrel_qoa__u16(p + 6);
     if (q->frames == 0)
         return QUENDREL_QOA_STREAMING;
     channels = QUENDREL_READ_BYTE(p + 8);
@@ -293,7 +297,7 @@ QUENDREL_DECODER_FUNCTION int quendrel_qoa_init(quendrel_qoa *q, const void *dat
     q->data = p;
     q->length = length;
     q->channels = (uint8_t)channels;
-    q->sample_rate = ((uint32_t)QUENDREL_READ_BYTE(p + 9) << 16) | quendrel_qoa_u16(p + 10);
+    q->sample_rate = ((uint32_t)QUENDREL_READ_BYTE(p + 9) << 16) | quendrel_qoa__u16(p + 10);
     q->position = 0;
     q->frame_offset = 8;
     q->frame_samples = 0;
@@ -306,7 +310,7 @@ QUENDREL_DECODER_FUNCTION int quendrel_qoa_init(quendrel_qoa *q, const void *dat
 
 /* Reads the header and LMS states of the frame at q->frame_offset. Returns
    0 when it is the frame that must come next. */
-QUENDREL_DECODER_FUNCTION int quendrel_qoa_start_frame(quendrel_qoa *q)
+QUENDREL_QOA__FUNCTION int quendrel_qoa__start_frame(quendrel_qoa *q)
 {
     const uint8_t *p;
     uint32_t samples, expected;
@@ -315,18 +319,18 @@ QUENDREL_DECODER_FUNCTION int quendrel_qoa_start_frame(quendrel_qoa *q)
     if (q->frame_offset >= q->length || q->length - q->frame_offset < 8u)
         return -1;
     p = q->data + q->frame_offset;
-    samples = quendrel_qoa_u16(p + 4);
-    expected = left < QUENDREL_QOA_FRAME_SAMPLES ? left : QUENDREL_QOA_FRAME_SAMPLES;
+    samples = quendrel_qoa__u16(p + 4);
+    expected = left < QUENDREL_QOA__FRAME_SAMPLES ? left : QUENDREL_QOA__FRAME_SAMPLES;
     if (QUENDREL_READ_BYTE(p) != q->channels ||
-        (((uint32_t)QUENDREL_READ_BYTE(p + 1) << 16) | quendrel_qoa_u16(p + 2)) != q->sample_rate ||
-        samples != expected || quendrel_qoa_u16(p + 6) != quendrel_qoa_frame_size(q->channels, samples) ||
-        q->length - q->frame_offset < quendrel_qoa_frame_size(q->channels, samples))
+        (((uint32_t)QUENDREL_READ_BYTE(p + 1) << 16) | quendrel_qoa__u16(p + 2)) != q->sample_rate ||
+        samples != expected || quendrel_qoa__u16(p + 6) != quendrel_qoa__frame_size(q->channels, samples) ||
+        q->length - q->frame_offset < quendrel_qoa__frame_size(q->channels, samples))
         return -1;
     p += 8;
     for (c = 0; c < q->channels; ++c) {
         for (i = 0; i < 4; ++i) {
-            q->lms[c].history[i] = quendrel_qoa_s16(p + 2u * i);
-            q->lms[c].weights[i] = quendrel_qoa_s16(p + 8u + 2u * i);
+            q->lms[c].history[i] = quendrel_qoa__s16(p + 2u * i);
+            q->lms[c].weights[i] = quendrel_qoa__s16(p + 8u + 2u * i);
         }
         p += 16;
     }
@@ -341,7 +345,7 @@ QUENDREL_DECODER_FUNCTION int quendrel_qoa_start_frame(quendrel_qoa *q)
    from the slice at p a group of 8 at a time: codes 0 to 7, 8 to 15 and 16
    to 19 start at bit 4 (counted from the top) of bytes 0, 3 and 6. Returns
    the slice's scale factor index. */
-QUENDREL_DECODER_INLINE uint8_t quendrel_qoa_unpack(const uint8_t *p, uint8_t first, uint8_t end, uint8_t *codes)
+QUENDREL_QOA__INLINE uint8_t quendrel_qoa__unpack(const uint8_t *p, uint8_t first, uint8_t end, uint8_t *codes)
 {
     uint8_t group = (uint8_t)(first >> 3);
     for (; group * 8u < end; ++group) {
@@ -369,7 +373,7 @@ QUENDREL_DECODER_INLINE uint8_t quendrel_qoa_unpack(const uint8_t *p, uint8_t fi
    after the last update and, at every prediction, the weights' magnitudes
    summing to at most 65535, so the sum of products stays within
    32768 * 65535. */
-QUENDREL_DECODER_INLINE int quendrel_qoa_fits_16_bits(const quendrel_qoa_channel *lms, uint16_t reach, uint8_t count)
+QUENDREL_QOA__INLINE int quendrel_qoa__fits_16_bits(const quendrel_qoa__channel *lms, uint16_t reach, uint8_t count)
 {
     uint32_t total;
     uint8_t i;
@@ -388,23 +392,23 @@ QUENDREL_DECODER_INLINE int quendrel_qoa_fits_16_bits(const quendrel_qoa_channel
 /* Samples first..first + count - 1 (count >= 1, within the slice) of one
    channel's slice at p, to out, `stride` apart. Returns count, or how many
    came before a prediction that would overflow. */
-QUENDREL_DECODER_SEPARATE uint8_t quendrel_qoa_slice_run(quendrel_qoa_channel *lms, const uint8_t *p, uint8_t first,
-                                                         uint8_t count, int16_t *out, uint8_t stride)
+QUENDREL_QOA__SEPARATE uint8_t quendrel_qoa__slice_run(quendrel_qoa__channel *lms, const uint8_t *p, uint8_t first,
+                                                       uint8_t count, int16_t *out, uint8_t stride)
 {
-    uint8_t codes[QUENDREL_QOA_SLICE_SAMPLES];
+    uint8_t codes[QUENDREL_QOA__SLICE_SAMPLES];
     uint8_t i, end = (uint8_t)(first + count);
     /* The slice's row of residuals and weight steps; code 7's step is the largest. */
-    const int16_t *row = quendrel_qoa_dequantized[quendrel_qoa_unpack(p, first, end, codes)];
-    if (quendrel_qoa_fits_16_bits(lms, (uint16_t)-QUENDREL_QOA_TABLE_WORD(&row[15]), count)) {
+    const int16_t *row = quendrel_qoa__dequantized[quendrel_qoa__unpack(p, first, end, codes)];
+    if (quendrel_qoa__fits_16_bits(lms, (uint16_t)-QUENDREL_QOA__TABLE_WORD(&row[15]), count)) {
         int16_t h0 = lms->history[0], h1 = lms->history[1], h2 = lms->history[2], h3 = lms->history[3];
         int16_t w0 = (int16_t)lms->weights[0], w1 = (int16_t)lms->weights[1];
         int16_t w2 = (int16_t)lms->weights[2], w3 = (int16_t)lms->weights[3];
         for (i = first; i < end; ++i) {
             int32_t sum = (int32_t)h0 * w0 + (int32_t)h1 * w1 + (int32_t)h2 * w2 + (int32_t)h3 * w3;
             const int16_t *entry = row + 2u * codes[i];
-            int16_t residual = QUENDREL_QOA_TABLE_WORD(entry);
-            int16_t delta = QUENDREL_QOA_TABLE_WORD(entry + 1);
-            int16_t sample = quendrel_qoa_clamp(quendrel_qoa_floor_8192(sum) + residual);
+            int16_t residual = QUENDREL_QOA__TABLE_WORD(entry);
+            int16_t delta = QUENDREL_QOA__TABLE_WORD(entry + 1);
+            int16_t sample = quendrel_qoa__clamp(quendrel_qoa__floor_8192(sum) + residual);
             *out = sample;
             out += stride;
             w0 = (int16_t)(h0 < 0 ? w0 - delta : w0 + delta);
@@ -428,19 +432,19 @@ QUENDREL_DECODER_SEPARATE uint8_t quendrel_qoa_slice_run(quendrel_qoa_channel *l
     }
     for (i = first; i < end; ++i) {
         int32_t prediction;
-        int16_t residual = QUENDREL_QOA_TABLE_WORD(&row[2u * codes[i]]);
+        int16_t residual = QUENDREL_QOA__TABLE_WORD(&row[2u * codes[i]]);
         int16_t sample;
-        if (quendrel_qoa_predict(lms, &prediction) != 0)
+        if (quendrel_qoa__predict(lms, &prediction) != 0)
             return (uint8_t)(i - first);
-        sample = quendrel_qoa_clamp(prediction + residual);
+        sample = quendrel_qoa__clamp(prediction + residual);
         *out = sample;
         out += stride;
-        quendrel_qoa_update(lms, sample, residual);
+        quendrel_qoa__update(lms, sample, residual);
     }
     return count;
 }
 
-QUENDREL_DECODER_FUNCTION uint32_t quendrel_qoa_read(quendrel_qoa *q, int16_t *out, uint32_t max_frames)
+QUENDREL_QOA__FUNCTION uint32_t quendrel_qoa_read(quendrel_qoa *q, int16_t *out, uint32_t max_frames)
 {
     uint32_t done = 0;
     if (q->damaged || q->position >= q->frames)
@@ -452,14 +456,14 @@ QUENDREL_DECODER_FUNCTION uint32_t quendrel_qoa_read(quendrel_qoa *q, int16_t *o
         uint8_t run, whole, c;
         if (q->frame_left == 0) {
             if (q->frame_samples != 0)
-                q->frame_offset += quendrel_qoa_frame_size(q->channels, q->frame_samples);
+                q->frame_offset += quendrel_qoa__frame_size(q->channels, q->frame_samples);
             q->frame_samples = 0;
-            if (quendrel_qoa_start_frame(q) != 0) {
+            if (quendrel_qoa__start_frame(q) != 0) {
                 q->damaged = 1;
                 break;
             }
         }
-        run = (uint8_t)(QUENDREL_QOA_SLICE_SAMPLES - q->slice_sample);
+        run = (uint8_t)(QUENDREL_QOA__SLICE_SAMPLES - q->slice_sample);
         if (run > q->frame_left)
             run = (uint8_t)q->frame_left;
         if (run > max_frames - done)
@@ -468,7 +472,8 @@ QUENDREL_DECODER_FUNCTION uint32_t quendrel_qoa_read(quendrel_qoa *q, int16_t *o
         whole = run;
         for (c = 0; c < q->channels; ++c) {
             /* A channel that overflows leaves the frames before it whole: the others need no more. */
-            uint8_t got = quendrel_qoa_slice_run(&q->lms[c], slice + 8u * c, q->slice_sample, whole, out + c, q->channels);
+            uint8_t got =
+                quendrel_qoa__slice_run(&q->lms[c], slice + 8u * c, q->slice_sample, whole, out + c, q->channels);
             if (got != whole) {
                 whole = got;
                 q->damaged = 1;
@@ -483,7 +488,7 @@ QUENDREL_DECODER_FUNCTION uint32_t quendrel_qoa_read(quendrel_qoa *q, int16_t *o
         q->position += run;
         q->frame_left = (uint16_t)(q->frame_left - run);
         q->slice_sample = (uint8_t)(q->slice_sample + run);
-        if (q->slice_sample == QUENDREL_QOA_SLICE_SAMPLES) {
+        if (q->slice_sample == QUENDREL_QOA__SLICE_SAMPLES) {
             /* After a full frame's last slice this wraps to 0, and frame_left is 0. */
             q->slice_sample = 0;
             ++q->slice;
@@ -492,18 +497,18 @@ QUENDREL_DECODER_FUNCTION uint32_t quendrel_qoa_read(quendrel_qoa *q, int16_t *o
     return done;
 }
 
-QUENDREL_DECODER_FUNCTION int quendrel_qoa_seek(quendrel_qoa *q, uint32_t frame)
+QUENDREL_QOA__FUNCTION int quendrel_qoa_seek(quendrel_qoa *q, uint32_t frame)
 {
     /* Every QOA frame but the last is full, so the one holding `frame` is at
        a computed offset. */
     int16_t scratch[10 * QUENDREL_QOA_MAX_CHANNELS];
-    uint32_t index = frame / QUENDREL_QOA_FRAME_SAMPLES;
-    uint32_t skip = frame % QUENDREL_QOA_FRAME_SAMPLES;
-    uint32_t full = quendrel_qoa_frame_size(q->channels, QUENDREL_QOA_FRAME_SAMPLES);
+    uint32_t index = frame / QUENDREL_QOA__FRAME_SAMPLES;
+    uint32_t skip = frame % QUENDREL_QOA__FRAME_SAMPLES;
+    uint32_t full = quendrel_qoa__frame_size(q->channels, QUENDREL_QOA__FRAME_SAMPLES);
     if (frame > q->frames)
         return QUENDREL_QOA_OUT_OF_RANGE;
     q->damaged = 0;
-    q->position = index * QUENDREL_QOA_FRAME_SAMPLES;
+    q->position = index * QUENDREL_QOA__FRAME_SAMPLES;
     q->frame_offset = 8;
     q->frame_samples = 0;
     q->frame_left = 0;
@@ -514,7 +519,7 @@ QUENDREL_DECODER_FUNCTION int quendrel_qoa_seek(quendrel_qoa *q, uint32_t frame)
         return QUENDREL_QOA_DAMAGED;
     }
     q->frame_offset = 8u + index * full;
-    if (quendrel_qoa_start_frame(q) != 0) {
+    if (quendrel_qoa__start_frame(q) != 0) {
         q->damaged = 1;
         return QUENDREL_QOA_DAMAGED;
     }
@@ -527,12 +532,12 @@ QUENDREL_DECODER_FUNCTION int quendrel_qoa_seek(quendrel_qoa *q, uint32_t frame)
     return QUENDREL_QOA_OK;
 }
 
-QUENDREL_DECODER_FUNCTION uint32_t quendrel_qoa_tell(const quendrel_qoa *q)
+QUENDREL_QOA__FUNCTION uint32_t quendrel_qoa_tell(const quendrel_qoa *q)
 {
     return q->position;
 }
 
-QUENDREL_DECODER_FUNCTION int quendrel_qoa_damaged(const quendrel_qoa *q)
+QUENDREL_QOA__FUNCTION int quendrel_qoa_damaged(const quendrel_qoa *q)
 {
     return q->damaged != 0;
 }
@@ -540,5 +545,12 @@ QUENDREL_DECODER_FUNCTION int quendrel_qoa_damaged(const quendrel_qoa *q)
 #ifdef __cplusplus
 }
 #endif
+
+#undef QUENDREL_QOA__TABLE_WORD
+#undef QUENDREL_QOA__SLICE_SAMPLES
+#undef QUENDREL_QOA__FRAME_SAMPLES
+#undef QUENDREL_QOA__FUNCTION
+#undef QUENDREL_QOA__INLINE
+#undef QUENDREL_QOA__SEPARATE
 
 #endif

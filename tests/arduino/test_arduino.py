@@ -22,7 +22,6 @@ from firmware_header import read_firmware_header  # noqa: E402
 from test_player import CLOCK, WATCH, WATCH_ENVIRONMENT, Run, decode, follow  # noqa: E402
 
 CLI = os.environ.get("QUENDREL_CLI", "")
-VERSION = os.environ.get("QUENDREL_VERSION", "")
 BOARDS = {"arduino:avr:uno": "atmega328p", "arduino:avr:mega:cpu=atmega2560": "atmega2560"}
 # Debian 12's core does not build with its own avr-gcc 5.4: WString.cpp wants
 # DECIMAL_DIG, which that compiler's <float.h> lacks in C++.
@@ -91,8 +90,11 @@ class ArduinoTest(unittest.TestCase):
             self.assertIn(name, names)
         with open(os.path.join(self.library, "library.properties")) as f:
             properties = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
-        major, minor, patch, tweak = (int(p) for p in VERSION.split("."))
-        self.assertEqual(properties["version"], "%d.%d.%d" % (major, minor, patch * 1000 + tweak))
+        # The library's version is the player's, from its numbers.
+        with open(os.path.join(ROOT, "include", "quendrel", "avr_player.h"), encoding="utf-8") as f:
+            numbers = dict(re.findall(r"^#define QUENDREL_AVR_PLAYER_VERSION_(MAJOR|MINOR|PATCH) (\d+)$", f.read(),
+                                      re.M))
+        self.assertEqual(properties["version"], "%(MAJOR)s.%(MINOR)s.%(PATCH)s" % numbers)
         self.assertEqual(os.path.basename(self.zip), "Quendrel-Arduino-%s.zip" % properties["version"])
         self.assertEqual(properties["name"], "Quendrel")
         self.assertEqual(self.examples, ["PlayChime", "PlayQoa", "SayPrompt", "SoundBoard"])

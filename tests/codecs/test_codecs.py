@@ -273,9 +273,9 @@ class CodecTest(unittest.TestCase):
             (["--sample", "qoa", "--block-align", "256"], "--block-align needs --sample ima-adpcm"),
             (["--sample", "s16", "--block-align", "256"], "--block-align needs --sample ima-adpcm"),
             (["--sample", "ima-adpcm", "--channels", "2", "--block-align", "260"],
-             "--block-align: 260 bytes do not fit --channels 2"),
+             "--block-align: a block of 260 bytes does not fit 2 channels"),
             (["--sample", "ima-adpcm", "--channels", "2", "--block-align", "8"],
-             "--block-align: 8 bytes do not fit --channels 2"),
+             "--block-align: a block of 8 bytes does not fit 2 channels"),
             (["--sample", "ima-adpcm", "--whole-file"], "--whole-file embeds a file as it is"),
             (["--sample", "qoa", "--whole-file"], "--whole-file embeds a file as it is"),
             (["--sample", "ima"], "--sample: 'ima' is not one of u8, s16, s24, s32, f32, ulaw, alaw, ima-adpcm, qoa"),
@@ -297,8 +297,8 @@ class CodecTest(unittest.TestCase):
         stereo, three, speech = self.path("stereo.wav"), self.path("three.wav"), self.path("speech.wav")
         cases = [
             (["--sample", "ima-adpcm", "--block-align", "260"], stereo,
-             "a block align of 260 bytes does not fit its 2 channels"),
-            (["--sample", "ima-adpcm", "--block-align", "8"], stereo, "a block align of 8 bytes does not fit its 2"),
+             "a block of 260 bytes does not fit 2 channels"),
+            (["--sample", "ima-adpcm", "--block-align", "8"], stereo, "a block of 8 bytes does not fit 2 channels"),
             (["--sample", "qoa"], three, "it has 3 channels: QOA is written for 1 or 2"),
         ]
         for options, bad, message in cases:

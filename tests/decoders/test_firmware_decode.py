@@ -164,8 +164,8 @@ class AvrTest(FirmwareCase):
         elf = self.build(sounds, os.path.join(ROOT, "examples", "avr-decode", "main.c"), "-std=c99", "-Os")
         symbols = [line.split() for line in ref.run(["avr-nm", elf]).decode().splitlines()]
         theirs = {fields[2]: fields[1] for fields in symbols if len(fields) == 3 and fields[2].startswith("quendrel_")}
-        self.assertIn("quendrel_ima_adpcm_differences", theirs)
-        self.assertIn("quendrel_qoa_dequantized", theirs)
+        self.assertIn("quendrel_ima_adpcm__differences", theirs)
+        self.assertIn("quendrel_qoa__dequantized", theirs)
         for name, kind in theirs.items():
             with self.subTest(name):
                 self.assertIn(kind, "tT", "%s is in %s" % (name, {"d": ".data", "b": ".bss"}.get(kind.lower(), kind)))

@@ -2,10 +2,14 @@
 every place that reads it: the CLI's checks and messages, the conversion
 (which writes the values it was given, and checks a block against a sound's
 own channels), quendrel_add_sounds at configure time, the help text and man
-page, and the docs. A limit changed anywhere but in the table fails here."""
+page, and the docs. The IMA ADPCM block rule is the decoder's header's
+(include/quendrel/ima_adpcm.h), which the table reads: its numbers are taken
+from the header here, and the decoder is run at the same edges. A limit
+changed anywhere but in its one place fails here."""
 
 import os
 import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -16,6 +20,7 @@ from firmware_header import read_firmware_header  # noqa: E402
 from wav_file import make_wav  # noqa: E402
 
 CLI = os.environ["QUENDREL_CLI"]
+DECODE_FILE = os.environ["QUENDREL_DECODE_FILE"]
 MAN_PAGE = os.environ.get("QUENDREL_MAN_PAGE")
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -27,14 +32,23 @@ def read_table():
     return {name: values.split() for name, values in re.findall(r"set\((QUENDREL_\w+)\s+([^)]*)\)", text)}
 
 
+def read_block_rule():
+    """The IMA ADPCM block rule's #defines in the decoder's header, by name."""
+    with open(os.path.join(SOURCE, "include", "quendrel", "ima_adpcm.h"), encoding="utf-8") as f:
+        text = f.read()
+    return {name: int(value) for name, value in
+            re.findall(r"^#define QUENDREL_IMA_ADPCM_(\w*BLOCK\w*) ([0-9]+)u?$", text, re.M)}
+
+
 TABLE = read_table()
+BLOCK_RULE = read_block_rule()
 LOWEST_RATE = int(TABLE["QUENDREL_LOWEST_RATE"][0])
 HIGHEST_RATE = int(TABLE["QUENDREL_HIGHEST_RATE"][0])
 CHANNEL_COUNTS = [int(count) for count in TABLE["QUENDREL_CHANNEL_COUNTS"]]
 SAMPLE_FORMATS = TABLE["QUENDREL_SAMPLE_FORMATS"]
-BLOCK_STEP = int(TABLE["QUENDREL_IMA_BLOCK_STEP"][0])
-BLOCK_LEAST = int(TABLE["QUENDREL_IMA_BLOCK_LEAST"][0])
-BLOCK_MOST = int(TABLE["QUENDREL_IMA_BLOCK_MOST"][0])
+BLOCK_STEP = BLOCK_RULE["BLOCK_MULTIPLE_PER_CHANNEL"]
+BLOCK_LEAST = BLOCK_RULE["MIN_BLOCK_PER_CHANNEL"]
+BLOCK_MOST = BLOCK_RULE["MAX_BLOCK"]
 BLOCK_DEFAULT = int(TABLE["QUENDREL_IMA_BLOCK_DEFAULT"][0])
 HIGHEST_ALIGN = int(TABLE["QUENDREL_HIGHEST_ALIGN"][0])
 
@@ -113,17 +127,16 @@ class CliLimitsTest(LimitsTestCase):
                 self.refused("--block-align", str(block), problem, *ima)
         # A block that fits one channel but not two: refused with --channels,
         # and by the conversion for a sound of two channels of its own.
+        # Both in the same words.
         block = BLOCK_LEAST + BLOCK_STEP
+        misfit = ("a block of %d bytes does not fit 2 channels: IMA ADPCM needs a multiple of %d bytes, from %d to %d"
+                  % (block, 2 * BLOCK_STEP, 2 * BLOCK_LEAST, BLOCK_MOST))
         result = self.convert(*ima, "--channels", "2", "--block-align", str(block))
         self.assertEqual(result.returncode, 2)
-        self.assertEqual(result.stderr.decode("utf-8").split("; usage:")[0],
-                         "quendrel-cli: --block-align: %d bytes do not fit --channels 2: IMA ADPCM needs a multiple "
-                         "of %d bytes, from %d to %d" % (block, 2 * BLOCK_STEP, 2 * BLOCK_LEAST, BLOCK_MOST))
+        self.assertEqual(result.stderr.decode("utf-8").split("; usage:")[0], "quendrel-cli: --block-align: " + misfit)
         result = self.convert(*ima, "--block-align", str(block), sound="stereo.wav")
         self.assertEqual((result.returncode, result.stdout), (1, b""))
-        self.assertIn("a block align of %d bytes does not fit its 2 channels: IMA ADPCM needs a multiple of %d x 2 "
-                      "bytes, from %d x 2 to %d" % (block, BLOCK_STEP, BLOCK_LEAST, BLOCK_MOST),
-                      result.stderr.decode("utf-8"))
+        self.assertEqual(result.stderr.decode("utf-8"), "quendrel-cli: stereo.wav: %s\n" % misfit)
 
     def test_alignments(self):
         alignment = 1
@@ -136,6 +149,44 @@ class CliLimitsTest(LimitsTestCase):
         for alignment in (0, 3, 2 * HIGHEST_ALIGN):
             with self.subTest(align=alignment):
                 self.refused("--align", str(alignment), "is not a power of two from 1 to %d" % HIGHEST_ALIGN)
+
+
+def ima_adpcm_wav(channels, block_align):
+    """A WAV of one IMA ADPCM block of silence: each channel's header (sample
+    0, step index 0) and codes 0, the fact chunk counting the block's frames."""
+    frames = 2 * (block_align // channels - 4) + 1 if block_align >= 4 * channels else 1
+    fmt = struct.pack("<HHIIHHHH", 0x11, channels, 8000, 4000, block_align, 4, 2, frames)
+    chunks = [(b"fmt ", fmt), (b"fact", struct.pack("<I", frames)), (b"data", bytes(block_align))]
+    body = b"WAVE" + b"".join(name + struct.pack("<I", len(data)) + data for name, data in chunks)
+    return b"RIFF" + struct.pack("<I", len(body)) + body, frames
+
+
+class DecoderLimitsTest(LimitsTestCase):
+    """The firmware's IMA ADPCM decoder takes the blocks the CLI writes, and
+    refuses the others, at the same edges."""
+
+    def decode(self, channels, block_align):
+        wav, frames = ima_adpcm_wav(channels, block_align)
+        path = os.path.join(self.folder, "block-%d-%d.wav" % (channels, block_align))
+        with open(path, "wb") as f:
+            f.write(wav)
+        result = run([DECODE_FILE, "ima", path])
+        return result.returncode, result.stderr.decode("utf-8", "replace"), frames
+
+    def test_the_decoder_keeps_the_rule(self):
+        takes = [(1, BLOCK_LEAST), (1, BLOCK_LEAST + BLOCK_STEP), (1, BLOCK_MOST), (2, 2 * BLOCK_LEAST),
+                 (2, 2 * (BLOCK_LEAST + BLOCK_STEP)), (2, BLOCK_MOST)]
+        refuses = [(1, BLOCK_LEAST - BLOCK_STEP), (1, BLOCK_LEAST + 1), (1, BLOCK_MOST + BLOCK_STEP),
+                   (2, BLOCK_LEAST), (2, 2 * BLOCK_LEAST + BLOCK_STEP), (2, BLOCK_MOST + 2 * BLOCK_STEP)]
+        for channels, block_align in takes:
+            with self.subTest(channels=channels, block_align=block_align):
+                status, text, frames = self.decode(channels, block_align)
+                self.assertEqual(status, 0, text)
+                self.assertIn("frames=%d damaged=0" % frames, text)
+        for channels, block_align in refuses:
+            with self.subTest(channels=channels, block_align=block_align):
+                status, text, _ = self.decode(channels, block_align)
+                self.assertEqual(status, 2, text)
 
 
 class HelpLimitsTest(unittest.TestCase):

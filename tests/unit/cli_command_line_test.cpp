@@ -162,9 +162,11 @@ TEST(ParseCommandLine, ConversionOptions) {
         {{"--firmware", "--block-align", "256", "a.wav"}, "--block-align needs --sample ima-adpcm"},
         {{"--firmware", "--sample", "qoa", "--block-align", "256", "a.wav"}, "--block-align needs --sample ima-adpcm"},
         {{"--firmware", "--sample", "ima-adpcm", "--channels", "2", "--block-align", "12", "a.wav"},
-         "--block-align: 12 bytes do not fit --channels 2: IMA ADPCM needs a multiple of 8 bytes, from 16 to 8192"},
+         "--block-align: a block of 12 bytes does not fit 2 channels: IMA ADPCM needs a multiple of 8 bytes, from 16 "
+         "to 8192"},
         {{"--firmware", "--sample", "ima-adpcm", "--channels", "2", "--block-align", "8", "a.wav"},
-         "--block-align: 8 bytes do not fit --channels 2: IMA ADPCM needs a multiple of 8 bytes, from 16 to 8192"},
+         "--block-align: a block of 8 bytes does not fit 2 channels: IMA ADPCM needs a multiple of 8 bytes, from 16 "
+         "to 8192"},
         {{"--firmware", "--whole-file", "--sample", "qoa", "a.wav"},
          "--whole-file embeds a file as it is, and with --sample ima-adpcm or qoa the array is the encoded stream"},
         {{"--rate", "8000", "a.wav"}, "--rate needs --firmware"},
