@@ -31,7 +31,8 @@ std::int16_t FromFloat(const unsigned char* sample) {
                                static_cast<std::uint32_t>(sample[3]) << 24;
     std::memcpy(&value, &bits, sizeof value);
     if (std::isnan(value)) return 0;
-    return static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
+    // In double, where the product is exact: only lround rounds, half away from zero.
+    return static_cast<std::int16_t>(std::lround(std::clamp(static_cast<double>(value), -1.0, 1.0) * 32767.0));
 }
 
 // PCM, float and G.711: one stored sample at a time, each of `bytes` bytes.
