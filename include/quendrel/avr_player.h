@@ -137,7 +137,7 @@ uint16_t quendrel_player_underruns(void);
    rate begin() makes and the byte each tick writes. The player calls them,
    and so do quendrel-cli's previews of what it plays. */
 #if defined(__GNUC__) || defined(__clang__)
-#define QUENDREL_PLAYER__RULE static inline __attribute__((unused))
+#define QUENDREL_PLAYER__RULE static inline __attribute__((always_inline, unused))
 #else
 #define QUENDREL_PLAYER__RULE static inline
 #endif
@@ -470,10 +470,27 @@ static void quendrel_player__fill(uint8_t show)
             uint8_t n = quendrel_player__state.remaining < QUENDREL_PLAYER__PIECE
                             ? (uint8_t)quendrel_player__state.remaining
                             : QUENDREL_PLAYER__PIECE;
-            uint8_t i, bytes = (uint8_t)(n * channels), size = quendrel_player__stored_size(kind);
+            uint8_t i, bytes = (uint8_t)(n * channels);
+            /* The kind a constant in each case: each inlines to its own few
+               instructions, the rule still the one above. */
             for (i = 0; i < bytes; ++i) {
-                quendrel_player__ring[head++] = quendrel_player__stored_byte(kind, QUENDREL_READ_BYTE(p + size - 1u));
-                p += size;
+                uint8_t value;
+                switch (kind) {
+                case QUENDREL_PLAYER__U8:
+                    value = quendrel_player__stored_byte(QUENDREL_PLAYER__U8, QUENDREL_READ_BYTE(p++));
+                    break;
+                case QUENDREL_PLAYER__S16:
+                    value = quendrel_player__stored_byte(QUENDREL_PLAYER__S16, QUENDREL_READ_BYTE(p + 1));
+                    p += 2;
+                    break;
+                case QUENDREL_PLAYER__ULAW:
+                    value = quendrel_player__stored_byte(QUENDREL_PLAYER__ULAW, QUENDREL_READ_BYTE(p++));
+                    break;
+                default:
+                    value = quendrel_player__stored_byte(QUENDREL_PLAYER__ALAW, QUENDREL_READ_BYTE(p++));
+                    break;
+                }
+                quendrel_player__ring[head++] = value;
             }
             quendrel_player__state.data = p;
             quendrel_player__state.remaining -= n;
