@@ -11,6 +11,11 @@
      a ring buffer in RAM to OCR1A and OCR1B. pump(), called from the
      program's main loop with interrupts on, decodes into that buffer.
 
+     On any other machine the header compiles without the player: its
+     declarations and its internal rules only (quendrel-cli's --preview-avr
+     takes the player's rates and bytes from them); the implementation
+     there is an error.
+
    How to call it
        #define QUENDREL_AVR_PLAYER_IMPLEMENTATION   (in one file of the program)
        #include <quendrel/avr_player.h>
