@@ -4,6 +4,7 @@
 #include <functional>
 #include <iterator>
 #include <type_traits>
+#include <utility>
 
 #include "cli/printing.h"
 #ifdef QUENDREL_HAVE_CONVERSION
@@ -12,6 +13,7 @@
 #include "convert/ima_adpcm_block.h"
 #endif
 #include "cli/sound_names.h"
+#include "core/export/output_path.h"
 #include "core/header/c_identifier.h"
 #include "quendrel_limits.h"
 
@@ -34,6 +36,20 @@ struct Option {
     // Takes the value into the command line; returns what is wrong with it.
     std::function<std::string(CommandLine&, const Value&)> apply;
 };
+
+// A preview's PATH: a file of its own, never standard output, which may
+// carry the header.
+std::string PreviewPath(const char* option, std::optional<std::filesystem::path>& target, const Text& given) {
+    if (given.empty()) return std::string(option) + ": the PATH is empty";
+    if (given == Text{'-'}) return std::string(option) + ": the PATH must be a file, not standard output (\"-\")";
+    target = std::filesystem::path(given);
+    return {};
+}
+
+// A path as it names a file, to tell two names of one file apart from two files.
+std::filesystem::path Normal(const std::filesystem::path& path) {
+    return std::filesystem::absolute(path).lexically_normal();
+}
 
 std::string Identifier(const char* option, const std::string& text) {
     if (!IsCIdentifier(text)) return std::string(option) + ": '" + text + "' is not a C identifier";
@@ -186,6 +202,12 @@ const std::vector<Option>& Options() {
              line.format.table = value.utf8;
              return Identifier("--table", line.format.table);
          }},
+        {"--preview", nullptr, true, true, [](CommandLine& line, const Value& value) {
+             return PreviewPath("--preview", line.preview, value.given);
+         }},
+        {"--preview-avr", nullptr, true, true, [](CommandLine& line, const Value& value) {
+             return PreviewPath("--preview-avr", line.previewAvr, value.given);
+         }},
         Conversion("--rate", true, Rate),
         Conversion("--channels", true, Channels),
         Conversion("--sample", true, Sample),
@@ -230,6 +252,28 @@ std::string Conflict(const CommandLine& line, const std::vector<std::string>& fi
         }
     }
 #endif
+    if (line.WantsPreview()) {
+        const char* option = line.preview ? "--preview" : "--preview-avr";
+        if (line.files.size() > 1) {
+            return std::string(option) + " is of one FILE, and " + std::to_string(line.files.size()) + " are given";
+        }
+        // A preview never replaces the sound it is made from, its header or the other preview.
+        const std::filesystem::path header = line.output ? *line.output : OutputPathFor(line.files.front());
+        const std::pair<const char*, const std::optional<std::filesystem::path>*> previews[] = {
+            {"--preview", &line.preview}, {"--preview-avr", &line.previewAvr}};
+        for (const auto& [name, given] : previews) {
+            if (!*given) continue;
+            const std::filesystem::path& path = **given;
+            const std::filesystem::path normal = Normal(path);
+            if (normal == Normal(line.files.front())) return std::string(name) + ": the PATH is the FILE itself";
+            if (!line.ToStandardOutput() && normal == Normal(header)) {
+                return std::string(name) + ": the PATH is the header's";
+            }
+        }
+        if (line.preview && line.previewAvr && Normal(*line.preview) == Normal(*line.previewAvr)) {
+            return "--preview and --preview-avr name the same file";
+        }
+    }
     if (!line.format.table.empty() && !line.output) {
         return "--table needs --output: the table and its sounds go into one header";
     }

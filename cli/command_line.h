@@ -24,9 +24,13 @@ struct CommandLine {
     // -n: the array's name.
     std::optional<std::string> name;
     HeaderFormat format;
+    // --preview, --preview-avr: WAVs of what the chip plays of the one FILE.
+    std::optional<std::filesystem::path> preview;
+    std::optional<std::filesystem::path> previewAvr;
     // --rate, --channels, --sample, --no-dither: decode and convert first.
     ConversionRequest conversion;
 
+    bool WantsPreview() const { return preview || previewAvr; }
     bool ToStandardOutput() const { return output && output->native() == std::filesystem::path("-").native(); }
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/output_choice.h"
+#include "cli/previews.h"
 #include "cli/printing.h"
 #include "cli/sound_names.h"
 #include "core/export/firmware_sound.h"
@@ -43,6 +44,7 @@ struct ReadSound {
     std::optional<Sound> sound;
     std::filesystem::path bytesFile;  // the file holding the array's bytes
     std::uint64_t firstByte = 0;      // where they start in it
+    StoredSamplesAt samples;          // where its samples are: for a preview
 #ifdef QUENDREL_HAVE_CONVERSION
     std::unique_ptr<SpoolFile> spool;  // a converted sound's bytes, kept until the header is written
 #endif
@@ -89,6 +91,7 @@ ReadSound ConvertFile(const CommandLine& line, const std::filesystem::path& file
     ReadSound read;
     read.sound = converted.sound;
     read.bytesFile = converted.samples->path();
+    read.samples = {read.bytesFile, 0};
     read.spool = std::move(converted.samples);
     return read;
 }
@@ -111,6 +114,7 @@ ReadSound CopyFile(const CommandLine& line, const std::filesystem::path& file, s
     found.sound = read.sound;
     found.bytesFile = file;
     found.firstByte = read.firstByte;
+    found.samples = {file, read.samplesOffset};
     return found;
 }
 
@@ -147,6 +151,14 @@ bool WriteJob(const CommandLine& line, const HeaderJob& job, ProgressDisplay& pr
     if (!ReadSounds(line, job, reads, errors)) return false;
     std::vector<Sound> sounds;
     for (const ReadSound& read : reads) sounds.push_back(*read.sound);
+    // A preview that cannot be made leaves the header unwritten too: all or
+    // nothing for the one FILE a preview is of.
+    std::vector<PreviewFile> previews;
+    if (line.WantsPreview()) {
+        auto made = MakePreviews(line, job.files.front(), sounds.front(), reads.front().samples, errors);
+        if (!made) return false;
+        previews = std::move(*made);
+    }
 
     ChosenOutput chosen = ChooseOutput(line, job.files.front());
     // The output's problems name it and say what the system said.
@@ -182,7 +194,7 @@ bool WriteJob(const CommandLine& line, const HeaderJob& job, ProgressDisplay& pr
     } catch (const OutputError& error) {
         return cannotWrite(error.system());
     }
-    return true;
+    return WritePreviews(previews, errors);
 }
 
 }  // namespace

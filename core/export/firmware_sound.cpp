@@ -33,6 +33,7 @@ FirmwareSoundRead ReadFirmwareSound(ByteSource& source, const HeaderFormat& form
     sound.frames = count.frames;
     sound.length = format.wholeFile ? source.Size() : read.held;
     read.firstByte = format.wholeFile ? 0 : data.offset;
+    read.samplesOffset = data.offset;
     read.sound = sound;
     return read;
 }

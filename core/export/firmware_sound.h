@@ -16,6 +16,7 @@ namespace quendrel {
 struct FirmwareSoundRead {
     std::optional<Sound> sound;  // name and fileName left for the caller
     std::uint64_t firstByte = 0;  // where the array's bytes start in the input
+    std::uint64_t samplesOffset = 0;  // where the samples start in it, also when the array is the whole file
     std::string problem;          // when there is no sound: why, in words
     // The data chunk's size field and the sample bytes there are, when the
     // file ends first: a problem unless short data is allowed.

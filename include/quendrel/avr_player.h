@@ -11,6 +11,11 @@
      a ring buffer in RAM to OCR1A and OCR1B. pump(), called from the
      program's main loop with interrupts on, decodes into that buffer.
 
+     On any other machine the header compiles without the player: its
+     declarations and its internal rules only (quendrel-cli's --preview-avr
+     takes the player's rates and bytes from them); the implementation
+     there is an error.
+
    How to call it
        #define QUENDREL_AVR_PLAYER_IMPLEMENTATION   (in one file of the program)
        #include <quendrel/avr_player.h>
@@ -76,13 +81,17 @@
 
 #include <stdint.h>
 
-#if !defined(__AVR_ATmega328P__) && !defined(__AVR_ATmega2560__)
+/* Elsewhere than an AVR only the rules below, the internal helpers, are of
+   use: quendrel-cli's previews take the player's rates and bytes from them. */
+#if defined(__AVR__) && !defined(__AVR_ATmega328P__) && !defined(__AVR_ATmega2560__)
 #error "quendrel/avr_player.h plays on the ATmega328P and the ATmega2560"
 #endif
 
+#if defined(__AVR__)
 #include <avr/pgmspace.h>
 #ifndef QUENDREL_READ_BYTE
 #define QUENDREL_READ_BYTE(p) pgm_read_byte(p)
+#endif
 #endif
 
 #ifdef __cplusplus
@@ -129,6 +138,152 @@ uint8_t quendrel_player_pump(void);
 void quendrel_player_stop(void);
 uint16_t quendrel_player_underruns(void);
 
+/* The player's rules, as pure functions that compile on any host too: the
+   rate begin() makes and the byte each tick writes. The player calls them,
+   and so do quendrel-cli's previews of what it plays. */
+#if defined(__GNUC__) || defined(__clang__)
+#define QUENDREL_PLAYER__RULE static inline __attribute__((always_inline, unused))
+#else
+#define QUENDREL_PLAYER__RULE static inline
+#endif
+/* Tables in flash on AVR, as every table of the player. */
+#if defined(__AVR__)
+#define QUENDREL_PLAYER__TABLE PROGMEM
+#define QUENDREL_PLAYER__TABLE_WORD(p) pgm_read_word(p)
+#else
+#define QUENDREL_PLAYER__TABLE
+#define QUENDREL_PLAYER__TABLE_WORD(p) (*(p))
+#endif
+
+/* The sample formats it plays; QUENDREL_PLAYER__NONE for the others. */
+enum {
+    QUENDREL_PLAYER__U8,
+    QUENDREL_PLAYER__S16,
+    QUENDREL_PLAYER__ULAW,
+    QUENDREL_PLAYER__ALAW,
+    QUENDREL_PLAYER__IMA,
+    QUENDREL_PLAYER__QOA,
+    QUENDREL_PLAYER__NONE
+};
+
+/* What begin() sets Timer2 to: its rate in whole Hz, 0 when begin()
+   refuses the rate or the channels; its clock select (CS22:0) and its TOP. */
+typedef struct quendrel_player__timer {
+    uint32_t rate;
+    uint8_t clock_select;
+    uint8_t top;
+} quendrel_player__timer;
+
+/* The nearest rate Timer2 makes from cpu_hz through a prescaler and a count
+   of 1 to 256, within 1% of the rate asked, up to QUENDREL_PLAYER_MAX_RATE,
+   for 1 or 2 channels. */
+QUENDREL_PLAYER__RULE quendrel_player__timer quendrel_player__timer_for(uint32_t cpu_hz, uint32_t sample_rate,
+                                                                       uint8_t channels)
+{
+    /* Timer2's prescalers, by their CS22:0 bits (1 to 7). */
+    static const uint16_t prescalers[7] QUENDREL_PLAYER__TABLE = {1, 8, 32, 64, 128, 256, 1024};
+    quendrel_player__timer best = {0, 0, 0};
+    uint32_t best_error = 0xffffffffu;
+    uint8_t i;
+    if (sample_rate == 0 || sample_rate > QUENDREL_PLAYER_MAX_RATE || (channels != 1 && channels != 2))
+        return best;
+    for (i = 0; i < 7; ++i) {
+        uint32_t clock = cpu_hz / QUENDREL_PLAYER__TABLE_WORD(&prescalers[i]);
+        uint32_t count = (clock + sample_rate / 2u) / sample_rate;
+        uint32_t rate, error;
+        if (count < 1u)
+            continue;
+        if (count > 256u)
+            count = 256u; /* the slowest this prescaler makes: within 1% of the rate, or refused */
+        rate = (clock + count / 2u) / count;
+        error = rate > sample_rate ? rate - sample_rate : sample_rate - rate;
+        if (error < best_error) {
+            best_error = error;
+            best.rate = rate;
+            best.clock_select = (uint8_t)(i + 1u);
+            best.top = (uint8_t)(count - 1u);
+        }
+    }
+    if (best.rate == 0 || best_error * 100u > sample_rate)
+        best.rate = 0;
+    return best;
+}
+
+/* The kind of a sound's samples, from its _FORMAT and _BITS_PER_SAMPLE. */
+QUENDREL_PLAYER__RULE uint8_t quendrel_player__kind(uint16_t format, uint16_t bits_per_sample)
+{
+    if (format == 1u && bits_per_sample == 8u)
+        return QUENDREL_PLAYER__U8;
+    if (format == 1u && bits_per_sample == 16u)
+        return QUENDREL_PLAYER__S16;
+    if (format == 7u && bits_per_sample == 8u)
+        return QUENDREL_PLAYER__ULAW;
+    if (format == 6u && bits_per_sample == 8u)
+        return QUENDREL_PLAYER__ALAW;
+    if (format == 0x11u && bits_per_sample == 4u)
+        return QUENDREL_PLAYER__IMA;
+    if (format == QUENDREL_FORMAT_QOA)
+        return QUENDREL_PLAYER__QOA;
+    return QUENDREL_PLAYER__NONE;
+}
+
+/* One 16-bit sample as the byte the PWM takes: its top byte, the sign flipped. */
+QUENDREL_PLAYER__RULE uint8_t quendrel_player__byte(int16_t s)
+{
+    return (uint8_t)(((uint16_t)s >> 8) ^ 0x80u);
+}
+
+/* G.711: a code's 8-bit magnitude segment and mantissa. u-law codes are
+   stored inverted, their sign bit set for negative samples, each segment
+   doubling the step from a bias of 132 (33 x 4) which is taken off again. */
+QUENDREL_PLAYER__RULE int16_t quendrel_player__ulaw(uint8_t code)
+{
+    uint8_t x = (uint8_t)~code;
+    uint8_t segment = (uint8_t)((x >> 4) & 7u);
+    int16_t magnitude = (int16_t)((((uint16_t)(x & 0x0fu) << 3) + 132u) << segment) - 132;
+    return (x & 0x80u) ? (int16_t)-magnitude : magnitude;
+}
+
+/* A-law codes have their even bits inverted and the sign bit set for
+   positive samples; segment 0 is linear, each further one doubles the step
+   from segment 1's start, and a code stands for the middle of its step. */
+QUENDREL_PLAYER__RULE int16_t quendrel_player__alaw(uint8_t code)
+{
+    uint8_t x = (uint8_t)(code ^ 0x55u);
+    uint8_t segment = (uint8_t)((x >> 4) & 7u);
+    uint16_t mantissa = (uint16_t)((x & 0x0fu) << 4);
+    int16_t magnitude = segment == 0 ? (int16_t)(mantissa + 8u)
+                                     : (int16_t)((uint16_t)(mantissa + 0x108u) << (segment - 1u));
+    return (x & 0x80u) ? magnitude : (int16_t)-magnitude;
+}
+
+/* The bytes of one stored sample of the kinds it plays as they are stored
+   (u8, s16, u-law, A-law); its last, little-endian, is the one that counts. */
+QUENDREL_PLAYER__RULE uint8_t quendrel_player__stored_size(uint8_t kind)
+{
+    return kind == QUENDREL_PLAYER__S16 ? 2u : 1u;
+}
+
+/* The PWM's byte for such a stored sample, from its last byte: 8-bit
+   samples as they are, s16 by its top byte, G.711 expanded first. */
+QUENDREL_PLAYER__RULE uint8_t quendrel_player__stored_byte(uint8_t kind, uint8_t last)
+{
+    switch (kind) {
+    case QUENDREL_PLAYER__U8:
+        return last;
+    case QUENDREL_PLAYER__S16:
+        return (uint8_t)(last ^ 0x80u);
+    case QUENDREL_PLAYER__ULAW:
+        return quendrel_player__byte(quendrel_player__ulaw(last));
+    default:
+        return quendrel_player__byte(quendrel_player__alaw(last));
+    }
+}
+
+#undef QUENDREL_PLAYER__RULE
+#undef QUENDREL_PLAYER__TABLE
+#undef QUENDREL_PLAYER__TABLE_WORD
+
 #ifdef __cplusplus
 }
 #endif
@@ -138,6 +293,10 @@ uint16_t quendrel_player_underruns(void);
 #ifdef QUENDREL_AVR_PLAYER_IMPLEMENTATION
 #ifndef QUENDREL_AVR_PLAYER__IMPLEMENTED
 #define QUENDREL_AVR_PLAYER__IMPLEMENTED
+
+#if !defined(__AVR__)
+#error "quendrel/avr_player.h plays on the ATmega328P and the ATmega2560"
+#endif
 
 #include <avr/interrupt.h>
 #include <avr/io.h>
@@ -162,15 +321,6 @@ uint16_t quendrel_player_underruns(void);
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-enum {
-    QUENDREL_PLAYER__U8,
-    QUENDREL_PLAYER__S16,
-    QUENDREL_PLAYER__ULAW,
-    QUENDREL_PLAYER__ALAW,
-    QUENDREL_PLAYER__IMA,
-    QUENDREL_PLAYER__QOA
-};
 
 /* What the interrupt reads. The buffer is 256 bytes so that a uint8_t index
    wraps by itself; head == tail is empty, so it holds 255 bytes (254 in
@@ -262,32 +412,11 @@ ISR(TIMER2_COMPA_vect, ISR_NAKED)
 
 uint32_t quendrel_player_begin(uint32_t sample_rate, uint8_t channels)
 {
-    /* Timer2's prescalers, by their CS22:0 bits (1 to 7); in flash, as every table here. */
-    static const uint16_t prescalers[7] PROGMEM = {1, 8, 32, 64, 128, 256, 1024};
-    uint32_t best_rate = 0, best_error = 0xffffffffu;
-    uint8_t best_bits = 0, best_top = 0, i;
+    quendrel_player__timer timer;
     quendrel_player_stop();
     quendrel_player__state.rate_asked = 0;
-    if (sample_rate == 0 || sample_rate > QUENDREL_PLAYER_MAX_RATE || (channels != 1 && channels != 2))
-        return 0;
-    for (i = 0; i < 7; ++i) {
-        uint32_t clock = F_CPU / pgm_read_word(&prescalers[i]);
-        uint32_t count = (clock + sample_rate / 2u) / sample_rate;
-        uint32_t rate, error;
-        if (count < 1u)
-            continue;
-        if (count > 256u)
-            count = 256u; /* the slowest this prescaler makes: within 1% of the rate, or refused */
-        rate = (clock + count / 2u) / count;
-        error = rate > sample_rate ? rate - sample_rate : sample_rate - rate;
-        if (error < best_error) {
-            best_error = error;
-            best_rate = rate;
-            best_bits = (uint8_t)(i + 1u);
-            best_top = (uint8_t)(count - 1u);
-        }
-    }
-    if (best_rate == 0 || best_error * 100u > sample_rate)
+    timer = quendrel_player__timer_for(F_CPU, sample_rate, channels);
+    if (timer.rate == 0)
         return 0;
 
     uint8_t sreg = SREG;
@@ -301,8 +430,8 @@ uint32_t quendrel_player_begin(uint32_t sample_rate, uint8_t channels)
     /* Timer2: CTC (WGM2 = 2), an interrupt at each compare match. */
     TIMSK2 = 0;
     TCCR2A = (uint8_t)(1u << WGM21);
-    TCCR2B = best_bits;
-    OCR2A = best_top;
+    TCCR2B = timer.clock_select;
+    OCR2A = timer.top;
     TCNT2 = 0;
     TIFR2 = (uint8_t)(1u << OCF2A);
     TIMSK2 = (uint8_t)(1u << OCIE2A);
@@ -310,37 +439,7 @@ uint32_t quendrel_player_begin(uint32_t sample_rate, uint8_t channels)
     quendrel_player__state.channels = channels;
     quendrel_player__state.rate_asked = sample_rate;
     SREG = sreg;
-    return best_rate;
-}
-
-/* One 16-bit sample as the byte the PWM takes. */
-static uint8_t quendrel_player__byte(int16_t s)
-{
-    return (uint8_t)(((uint16_t)s >> 8) ^ 0x80u);
-}
-
-/* G.711: a code's 8-bit magnitude segment and mantissa. u-law codes are
-   stored inverted, their sign bit set for negative samples, each segment
-   doubling the step from a bias of 132 (33 x 4) which is taken off again. */
-static int16_t quendrel_player__ulaw(uint8_t code)
-{
-    uint8_t x = (uint8_t)~code;
-    uint8_t segment = (uint8_t)((x >> 4) & 7u);
-    int16_t magnitude = (int16_t)((((uint16_t)(x & 0x0fu) << 3) + 132u) << segment) - 132;
-    return (x & 0x80u) ? (int16_t)-magnitude : magnitude;
-}
-
-/* A-law codes have their even bits inverted and the sign bit set for
-   positive samples; segment 0 is linear, each further one doubles the step
-   from segment 1's start, and a code stands for the middle of its step. */
-static int16_t quendrel_player__alaw(uint8_t code)
-{
-    uint8_t x = (uint8_t)(code ^ 0x55u);
-    uint8_t segment = (uint8_t)((x >> 4) & 7u);
-    uint16_t mantissa = (uint16_t)((x & 0x0fu) << 4);
-    int16_t magnitude = segment == 0 ? (int16_t)(mantissa + 8u)
-                                     : (int16_t)((uint16_t)(mantissa + 0x108u) << (segment - 1u));
-    return (x & 0x80u) ? magnitude : (int16_t)-magnitude;
+    return timer.rate;
 }
 
 /* Frames that fit the buffer now. */
@@ -377,21 +476,23 @@ static void quendrel_player__fill(uint8_t show)
                             ? (uint8_t)quendrel_player__state.remaining
                             : QUENDREL_PLAYER__PIECE;
             uint8_t i, bytes = (uint8_t)(n * channels);
+            /* The kind a constant in each case: each inlines to its own few
+               instructions, the rule still the one above. */
             for (i = 0; i < bytes; ++i) {
                 uint8_t value;
                 switch (kind) {
                 case QUENDREL_PLAYER__U8:
-                    value = QUENDREL_READ_BYTE(p++);
+                    value = quendrel_player__stored_byte(QUENDREL_PLAYER__U8, QUENDREL_READ_BYTE(p++));
                     break;
                 case QUENDREL_PLAYER__S16:
-                    value = (uint8_t)(QUENDREL_READ_BYTE(p + 1) ^ 0x80u);
+                    value = quendrel_player__stored_byte(QUENDREL_PLAYER__S16, QUENDREL_READ_BYTE(p + 1));
                     p += 2;
                     break;
                 case QUENDREL_PLAYER__ULAW:
-                    value = quendrel_player__byte(quendrel_player__ulaw(QUENDREL_READ_BYTE(p++)));
+                    value = quendrel_player__stored_byte(QUENDREL_PLAYER__ULAW, QUENDREL_READ_BYTE(p++));
                     break;
                 default:
-                    value = quendrel_player__byte(quendrel_player__alaw(QUENDREL_READ_BYTE(p++)));
+                    value = quendrel_player__stored_byte(QUENDREL_PLAYER__ALAW, QUENDREL_READ_BYTE(p++));
                     break;
                 }
                 quendrel_player__ring[head++] = value;
@@ -424,19 +525,8 @@ int quendrel_player_play(const uint8_t *data, uint32_t length, uint16_t format, 
         return QUENDREL_PLAYER_BAD_ARGUMENTS;
     if (channels != quendrel_player__state.channels)
         return QUENDREL_PLAYER_WRONG_CHANNELS;
-    if (format == 1u && bits_per_sample == 8u)
-        kind = QUENDREL_PLAYER__U8;
-    else if (format == 1u && bits_per_sample == 16u)
-        kind = QUENDREL_PLAYER__S16;
-    else if (format == 7u && bits_per_sample == 8u)
-        kind = QUENDREL_PLAYER__ULAW;
-    else if (format == 6u && bits_per_sample == 8u)
-        kind = QUENDREL_PLAYER__ALAW;
-    else if (format == 0x11u && bits_per_sample == 4u)
-        kind = QUENDREL_PLAYER__IMA;
-    else if (format == QUENDREL_FORMAT_QOA)
-        kind = QUENDREL_PLAYER__QOA;
-    else
+    kind = quendrel_player__kind(format, bits_per_sample);
+    if (kind == QUENDREL_PLAYER__NONE)
         return QUENDREL_PLAYER_UNKNOWN_FORMAT;
 
     if (kind == QUENDREL_PLAYER__IMA) {
@@ -448,7 +538,7 @@ int quendrel_player_play(const uint8_t *data, uint32_t length, uint16_t format, 
         if (qoa.channels != channels)
             return QUENDREL_PLAYER_WRONG_CHANNELS;
     } else {
-        uint16_t frame_bytes = (uint16_t)(channels * (kind == QUENDREL_PLAYER__S16 ? 2u : 1u));
+        uint16_t frame_bytes = (uint16_t)(channels * quendrel_player__stored_size(kind));
         if (block_align != frame_bytes)
             return QUENDREL_PLAYER_BAD_ARGUMENTS;
         remaining = length / frame_bytes;

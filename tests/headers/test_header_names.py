@@ -7,7 +7,8 @@ QUENDREL_IMA_ADPCM__TABLE). After the headers only their include guards are
 left of the internal macros: a macro that builds a table, or one that the
 functions' bodies used, is undefined once its header is done with it.
 
-The decoders are compiled by the host's gcc as C99 and g++ as C++11, and with
+The decoders are compiled by the host's gcc as C99 and g++ as C++11, alone
+and after the player's header (which gives only its rules there), and with
 the player by avr-gcc for an ATmega328P (the player's only home); in each,
 the names come from three places: the preprocessed program's identifiers,
 the macros defined after it (-dM), and the object's symbols. The headers'
@@ -72,12 +73,16 @@ NAME = re.compile(r"\b(?:quendrel|QUENDREL)_\w+")
 
 DECODERS = "#include <quendrel/ima_adpcm.h>\n#include <quendrel/qoa.h>\n"
 PLAYER = "#define QUENDREL_AVR_PLAYER_IMPLEMENTATION\n#include <quendrel/avr_player.h>\n"
+# Elsewhere the player's header gives its rules, which quendrel-cli's previews share.
+PLAYER_RULES = "#include <quendrel/avr_player.h>\n" + DECODERS
 WARNINGS = ["-Wall", "-Wextra", "-Werror"]
 # (what, compiler, flags, source suffix, program)
 BUILDS = [
     ("decoders in C99", "gcc", ["-std=c99", "-Wpedantic", "-O2"], ".c", DECODERS),
     ("decoders in C++11", "g++", ["-std=c++11", "-Wpedantic", "-O2"], ".cpp", DECODERS),
     ("player and decoders on an ATmega328P", "avr-gcc", ["-mmcu=atmega328p", "-std=c99", "-Os"], ".c", PLAYER),
+    ("player's rules and decoders in C99", "gcc", ["-std=c99", "-Wpedantic", "-O2"], ".c", PLAYER_RULES),
+    ("player's rules and decoders in C++11", "g++", ["-std=c++11", "-Wpedantic", "-O2"], ".cpp", PLAYER_RULES),
 ]
 
 

@@ -25,6 +25,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "codecs"))
 sys.path.insert(0, os.path.join(HERE, "..", "decoders"))
 from codec_files import ima_wav  # noqa: E402
 from firmware_header import read_firmware_header  # noqa: E402
+from wav_file import read_wav  # noqa: E402
 import references as ref  # noqa: E402
 
 CLI = os.environ.get("QUENDREL_CLI", "")
@@ -69,10 +70,10 @@ def write_source(path, seconds, channels, seed):
     ref.write_wav(path, int(16000 * seconds), channels, rate=16000, seed=seed)
 
 
-def make_header(folder, name, source, rate, channels, sample):
+def make_header(folder, name, source, rate, channels, sample, options=()):
     path = os.path.join(folder, name + ".h")
     subprocess.run([CLI, "--firmware", "--attribute", "PROGMEM", "--rate", str(rate), "--channels", str(channels),
-                    "--sample", sample, "-n", name, "-o", path, source], check=True, capture_output=True)
+                    "--sample", sample, "-n", name, "-o", path, *options, source], check=True, capture_output=True)
     with open(path, "rb") as f:
         constants, arrays = read_firmware_header(f.read())
     prefix = name.upper() + "_"
@@ -425,6 +426,29 @@ class RateTest(PlayerCase):
         self.assertEqual(run.said("three"), 0)
         self.assertEqual(run.said("play"), -1)  # QUENDREL_PLAYER_NOT_BEGUN
         self.figures.append("rates made at 16 MHz: " + ", ".join("%d Hz for %d" % (m, a) for a, m in zip(asked, made)))
+
+
+class PreviewTest(PlayerCase):
+    """quendrel-cli --preview-avr is what the pins play: its bytes the ticks'
+    values, its rate the one begin() returned."""
+
+    def test_the_avr_preview_is_what_the_pins_play(self):
+        for sample, rate, channels in (("u8", 11025, 1), ("ima-adpcm", 8000, 2), ("qoa", 16000, 1)):
+            with self.subTest(sample=sample, rate=rate, channels=channels):
+                folder = self.folder("preview-%s-%d-%d" % (sample, rate, channels))
+                preview = os.path.join(folder, "avr.wav")
+                make_header(folder, "sound", self.sources[channels], rate, channels, sample,
+                            ["--preview-avr", preview])
+                wav = read_wav(preview)
+                self.assertEqual((wav.format_tag, wav.channels, wav.bits), (1, channels, 8))
+                expected = [tuple(wav.data[i:i + channels]) for i in range(0, len(wav.data), channels)]
+                run = self.build_and_run(folder, "atmega328p", "PLAY")
+                self.assertEqual(run.said("play"), 0)
+                self.assertEqual(wav.rate, run.said("rate"))
+                values, _ = run.ticks(wav.rate, channels, run.mark(MARK_PLAY), run.mark(MARK_END))
+                after, _ = follow(values, 0, expected, True, int(MAX_HOLD_S * wav.rate), "the preview")
+                self.assertEqual(set(values[after:]), {expected[-1]}, "nothing played after the preview's end")
+                self.assertEqual(run.said("under"), 0)
 
 
 class ShareTest(PlayerCase):
