@@ -300,6 +300,9 @@ class CodecTest(unittest.TestCase):
              "a block of 260 bytes does not fit 2 channels"),
             (["--sample", "ima-adpcm", "--block-align", "8"], stereo, "a block of 8 bytes does not fit 2 channels"),
             (["--sample", "qoa"], three, "it has 3 channels: QOA is written for 1 or 2"),
+            # Enough for one channel, not for three: 12 bytes a step, 24 at least.
+            (["--sample", "ima-adpcm", "--block-align", "20"], three,
+             "a block of 20 bytes does not fit 3 channels: IMA ADPCM needs a multiple of 12 bytes, from 24 to 8192"),
         ]
         for options, bad, message in cases:
             with self.subTest(options=" ".join(options), file=os.path.basename(bad)):

@@ -80,6 +80,42 @@ def without_numbers(line):
     return re.sub(r"\d+", "N", line)
 
 
+def prints_mismatch(printed, shown, sizes):
+    """Why the last lines printed are not those shown, or None; with `sizes`,
+    the numbers in them may differ (a compiler's sizes), nothing else."""
+    shown = shown.splitlines()
+    last = printed.splitlines()[-len(shown):]
+    if sizes:
+        shown, last = [without_numbers(l) for l in shown], [without_numbers(l) for l in last]
+    return None if last == shown else "the last lines printed are %r, not %r" % (last, shown)
+
+
+def excerpt_mismatch(actual, excerpt):
+    """Why the excerpt is not of `actual`, or None: each line of the excerpt,
+    in order, is a line of `actual`, the lines after the first straight after
+    each other; "..." stands for any lines."""
+    lines = actual.splitlines()
+    at = 0
+    skipping = True  # an excerpt may begin anywhere
+    for want in excerpt.splitlines():
+        if want == "...":
+            skipping = True
+            continue
+        if skipping:
+            found = [i for i in range(at, len(lines)) if lines[i] == want]
+            if not found:
+                return "%r is not in what was written (after what came before it)" % want
+            at = found[0] + 1
+        else:
+            if at >= len(lines):
+                return "written text ends before %r" % want
+            if lines[at] != want:
+                return "%r where the excerpt has %r" % (lines[at], want)
+            at += 1
+        skipping = False
+    return None
+
+
 class LinksTest(unittest.TestCase):
     def test_every_link_resolves(self):
         for relative in markdown_files():
@@ -88,12 +124,16 @@ class LinksTest(unittest.TestCase):
 
     def test_the_checker_finds_what_leads_nowhere(self):
         text = ("[a](cli.md#the-dialogs-header) [b](cli.md#no-such-heading) [c](no-such.md) "
-                "![d](main-dialog.png) [e](https://example.org) [f](#here)\n# Here\n")
+                "![d](main-dialog.png) [e](https://example.org) [f](#here) [g](#nowhere) [h](#a-comment)\n"
+                "# Here\n```sh\n# a comment\n```\n")
         self.assertEqual(broken_links("docs/page.md", text),
                          [("cli.md#no-such-heading", "no such heading in docs/cli.md"),
                           ("no-such.md", "no such file"),
-                          ("https://example.org", "points off the project: link to a file of ours")])
-        self.assertEqual(anchors("# The dialog's header\n## Codecs: IMA ADPCM and QOA\n"),
+                          ("https://example.org", "points off the project: link to a file of ours"),
+                          ("#nowhere", "no such heading here"),
+                          ("#a-comment", "no such heading here")])
+        # A shell comment in a code block is no heading.
+        self.assertEqual(anchors("# The dialog's header\n## Codecs: IMA ADPCM and QOA\n```sh\n# make it\n```\n"),
                          {"the-dialogs-header", "codecs-ima-adpcm-and-qoa"})
 
     def test_every_quick_start_mark_is_read(self):
@@ -104,6 +144,40 @@ class LinksTest(unittest.TestCase):
     def test_the_readme_is_a_front_page(self):
         # What a newcomer reads in a few minutes; the rest is in docs/.
         self.assertLess(len(read("README.md").splitlines()), 260)
+
+
+class QuickStartCheckerTest(unittest.TestCase):
+    """How the quick starts' outputs are compared, without running them."""
+
+    def test_an_excerpt_is_lines_in_order_and_together(self):
+        written = "one\ntwo\nthree\nfour\n"
+        cases = [
+            ("two\nthree", True),
+            ("one\n...\nfour", True),
+            ("...\nthree\nfour", True),
+            ("two\nfour", False),  # not together without "..."
+            ("three\ntwo", False),  # not in order
+            ("four\nfive", False),  # past the end
+            ("two\nthree ", False),  # a line as it is, spaces too
+            ("tw", False),
+        ]
+        for excerpt, shown in cases:
+            with self.subTest(excerpt=excerpt):
+                self.assertEqual(excerpt_mismatch(written, excerpt) is None, shown, excerpt_mismatch(written, excerpt))
+
+    def test_only_sizes_may_differ_in_their_numbers(self):
+        printed = "building\nFlash: 4130 bytes (12%)\nRAM: 330 bytes\n"
+        cases = [
+            ("Flash: 4130 bytes (12%)\nRAM: 330 bytes", False, True),
+            ("RAM: 330 bytes", False, True),
+            ("Flash: 4200 bytes (13%)\nRAM: 330 bytes", False, False),
+            ("Flash: 4200 bytes (13%)\nRAM: 330 bytes", True, True),
+            ("Flash: 4200 bytes (13%)\nROM: 330 bytes", True, False),  # the words must still be the same
+            ("Flash: 4130 bytes (12%)", False, False),  # the last lines, not any
+        ]
+        for shown, sizes, same in cases:
+            with self.subTest(shown=shown, sizes=sizes):
+                self.assertEqual(prints_mismatch(printed, shown, sizes) is None, same)
 
 
 @unittest.skipUnless(CLI and BUILD, "QUENDREL_CLI and QUENDREL_BUILD_DIR name the build the quick starts use")
@@ -143,30 +217,11 @@ class QuickStartTest(unittest.TestCase):
                 with open(os.path.join(folder, path)) as f:
                     self.assertShowsExcerpt(f.read(), text)
             else:
-                shown = text.splitlines()
-                last = printed.splitlines()[-len(shown):]
-                if path == "sizes":
-                    shown, last = [without_numbers(l) for l in shown], [without_numbers(l) for l in last]
-                self.assertEqual(last, shown, printed)
+                self.assertIsNone(prints_mismatch(printed, text, path == "sizes"), printed)
 
     def assertShowsExcerpt(self, actual, excerpt):
-        """Each line of the excerpt, in order, is a line of `actual`; "..." stands for any lines."""
-        lines = actual.splitlines()
-        at = 0
-        skipping = True  # an excerpt may begin anywhere
-        for want in excerpt.splitlines():
-            if want == "...":
-                skipping = True
-                continue
-            if skipping:
-                found = [i for i in range(at, len(lines)) if lines[i] == want]
-                self.assertTrue(found, "%r is not in what was written:\n%s" % (want, actual[:2000]))
-                at = found[0] + 1
-            else:
-                self.assertLess(at, len(lines), "written text ends before %r" % want)
-                self.assertEqual(lines[at], want)
-                at += 1
-            skipping = False
+        why = excerpt_mismatch(actual, excerpt)
+        self.assertIsNone(why, "%s:\n%s" % (why, actual[:2000]))
 
     def test_the_cli_quick_start(self):
         if not shutil.which("sox"):
