@@ -3,8 +3,9 @@ held to what the header stores.
 
 --preview's samples are computed here from the header's array by the rules
 the help gives (u8 as (u8 - 128) x 256, s24 and s32 by their top 16 bits, f32
-clipped and scaled by 32767, rounded half away from zero), G.711 by Python's
-audioop, IMA ADPCM by sox and QOA by the npm package qoa-format. The AVR
+clipped and scaled by 32767, rounded half away from zero), G.711 by the
+expansion G.711 gives (written out below: Python 3.13 has no audioop), IMA
+ADPCM by sox and QOA by the npm package qoa-format. The AVR
 preview's rate is the nearest 16 MHz / (prescaler x count) within 1%, found
 here by trying every one; its bytes are each 16-bit sample's top byte with
 the sign flipped, 8-bit samples as they are. (The AVR preview against the
@@ -16,7 +17,6 @@ import shutil
 import struct
 import sys
 import unittest
-import warnings
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
@@ -25,9 +25,20 @@ from cli_case import CliTestCase, report  # noqa: E402
 from firmware_header import read_firmware_header  # noqa: E402
 from wav_file import make_wav, parse_wav  # noqa: E402
 
-with warnings.catch_warnings():
-    warnings.simplefilter("ignore", DeprecationWarning)
-    import audioop  # noqa: E402
+
+def ulaw_expanded(code):
+    """G.711 u-law: the complemented code's segment and step, biased by 0x84."""
+    code = ~code & 0xFF
+    magnitude = ((((code & 0x0F) << 3) + 0x84) << ((code >> 4) & 7)) - 0x84
+    return -magnitude if code & 0x80 else magnitude
+
+
+def alaw_expanded(code):
+    """G.711 A-law: even bits inverted; segment 0 is linear, a half step up."""
+    code ^= 0x55
+    segment, step = (code >> 4) & 7, code & 0x0F
+    magnitude = (step << 4) + 8 if segment == 0 else ((step << 4) + 0x108) << (segment - 1)
+    return magnitude if code & 0x80 else -magnitude
 
 CLOCK = 16000000
 FORMAT_QOA = 0x514F
@@ -58,9 +69,9 @@ def expected_16_bit(constants, array):
     fmt, bits = constants["FORMAT"], constants["BITS_PER_SAMPLE"]
     count = constants["FRAMES"] * constants["CHANNELS"]
     if fmt == 7:
-        return list(struct.unpack("<%dh" % count, audioop.ulaw2lin(array[:count], 2)))
+        return [ulaw_expanded(code) for code in array[:count]]
     if fmt == 6:
-        return list(struct.unpack("<%dh" % count, audioop.alaw2lin(array[:count], 2)))
+        return [alaw_expanded(code) for code in array[:count]]
     if fmt == 3:
         floats = struct.unpack("<%df" % count, array[:4 * count])
         return [round_half_away(max(-1.0, min(1.0, x)) * 32767) for x in floats]
