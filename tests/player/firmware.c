@@ -88,6 +88,23 @@ static void say(const char *name, int32_t value)
     put('\n');
 }
 
+/* simavr ends the run on a sleep with interrupts off, but only where no
+   interrupt is pending: a timer's flag raised in the last cycles would wake
+   it into the loop below until the run's cycle limit. Whether one is raised
+   depends on where the code happens to lie, so the timers' interrupts are
+   masked and their flags cleared first. */
+static void end_run(void)
+{
+    cli();
+    TIMSK0 = 0;
+    TIMSK2 = 0;
+    TIFR0 = 0xFF;
+    TIFR2 = 0xFF;
+    sleep_mode();
+    for (;;)
+        ;
+}
+
 #ifndef WORK_MS
 #define WORK_MS 1
 #endif
@@ -130,8 +147,7 @@ int main(void)
         say("three", (int32_t)quendrel_player_begin(8000, 3));
         say("play", quendrel_player_play(sound, SOUND_LENGTH, SOUND_FORMAT, SOUND_CHANNELS, SOUND_BITS_PER_SAMPLE,
                                          SOUND_BLOCK_ALIGN, SOUND_FRAMES));
-        cli();
-        sleep_mode();
+        end_run();
     }
 #endif
 #ifdef CASE_SHARE
@@ -195,9 +211,5 @@ int main(void)
 #endif
     say("under", quendrel_player_underruns());
     say("pump", quendrel_player_pump());
-    /* simavr ends the run on sleep with interrupts off. */
-    cli();
-    sleep_mode();
-    for (;;)
-        ;
+    end_run();
 }
