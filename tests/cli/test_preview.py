@@ -210,6 +210,17 @@ class PreviewTest(CliTestCase):
                 self.assertEqual(result.stderr, report("quendrel-cli: %s: --preview-avr: %s\n" % (source, problem)))
                 self.assertEqual(self.names(), before, "nothing written")
 
+    def test_a_preview_that_cannot_be_written_fails_the_run(self):
+        # The other preview is still written; the run's exit status is that of an output not written.
+        self.write("mono.wav", tone(400, 1, 8000))
+        result = self.run_cli("--firmware", "-o", "sound.h", "--preview", "missing/p.wav", "--preview-avr", "a.wav",
+                              "mono.wav")
+        self.assertEqual((result.returncode, result.stdout), (1, b""))
+        lines = result.stderr.splitlines(keepends=True)
+        self.assertEqual(len(lines), 1, result.stderr)
+        self.assertTrue(lines[0].startswith(report("quendrel-cli: missing/p.wav: cannot be written: ")), lines[0])
+        self.assertEqual(len(self.preview("a.wav", 8000, 1, 8)), 400)
+
     def test_usage_errors_write_nothing(self):
         self.write("a.wav", tone(100, 1, 8000))
         self.write("b.wav", tone(100, 1, 8000))
