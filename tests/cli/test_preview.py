@@ -111,6 +111,7 @@ class PreviewTest(CliTestCase):
         self.assertEqual((wav.block_align, wav.byte_rate), (channels * bits // 8, rate * channels * bits // 8))
         self.assertEqual(wav.data_offset, 44)
         self.assertEqual(len(data), 44 + len(wav.data) + len(wav.data) % 2)
+        self.assertEqual(struct.unpack("<I", data[4:8])[0], len(data) - 8, "RIFF's size")
         if bits == 8:
             return list(wav.data)
         return list(struct.unpack("<%dh" % (len(wav.data) // 2), wav.data))
@@ -141,7 +142,8 @@ class PreviewTest(CliTestCase):
                          [round_half_away(max(-1.0, min(1.0, x)) * 32767) for x in floats])
 
     def test_whole_file_previews_the_samples(self):
-        samples = bytes(range(0, 256, 3))
+        samples = bytes(range(0, 256, 3)) + b"\xff"  # an odd count: the 8-bit preview's data is padded
+        self.assertEqual(len(samples) % 2, 1)
         wav = make_wav(samples, 8000, 1, 8)
         # A chunk before the data: the samples are found, not assumed at byte 44.
         extra = b"LIST" + struct.pack("<I", 6) + b"INFOab"
@@ -232,6 +234,7 @@ class PreviewTest(CliTestCase):
             (["--preview-avr", "p.wav", "a.wav"], "--preview-avr needs --firmware"),
             (["--firmware", "--preview", "-", "a.wav"],
              '--preview: the PATH must be a file, not standard output ("-")'),
+            (["--firmware", "--preview", "", "a.wav"], "--preview: the PATH is empty"),
             (["--firmware", "--preview", "a.wav", "a.wav"], "--preview: the PATH is the FILE itself"),
             (["--firmware", "--preview-avr", "a.wav.h", "a.wav"], "--preview-avr: the PATH is the header's"),
             (["--firmware", "--preview", "p.wav", "--preview-avr", "./p.wav", "a.wav"],
