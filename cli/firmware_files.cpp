@@ -50,10 +50,6 @@ struct ReadSound {
 #endif
 };
 
-// An input's problem when it cannot be opened: the system's own words, as an
-// output's "cannot be written" has them.
-std::string CannotOpen(const SystemError& why) { return "cannot be opened: " + why.Reason(); }
-
 // A data chunk that ends before its size field says, unless that is allowed.
 bool ShortDataRefused(const CommandLine& line, const std::filesystem::path& file, const FirmwareSoundRead& read,
                       std::FILE* errors) {
@@ -164,7 +160,7 @@ bool WriteJob(const CommandLine& line, const HeaderJob& job, ProgressDisplay& pr
     // The output's problems name it and say what the system said.
     const std::filesystem::path shown = chosen.path.empty() ? std::filesystem::path("standard output") : chosen.path;
     const auto cannotWrite = [&](const SystemError& why) {
-        Print(Problem(shown, "cannot be written: " + why.Reason()), errors);
+        Print(Problem(shown, CannotWrite(why)), errors);
         return false;
     };
     SystemError failure(0);

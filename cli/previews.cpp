@@ -19,7 +19,7 @@ std::optional<std::vector<unsigned char>> ReadSamples(const std::filesystem::pat
     SystemError failure(0);
     const auto input = InputFile::Open(at.file, &failure);
     if (!input) {
-        Print(Problem(file, "cannot be opened: " + failure.Reason()), errors);
+        Print(Problem(file, CannotOpen(failure)), errors);
         return std::nullopt;
     }
     input->Seek(at.offset);
@@ -78,7 +78,7 @@ bool WritePreviews(const std::vector<PreviewFile>& previews, std::FILE* errors) 
     bool all = true;
     for (const PreviewFile& preview : previews) {
         const auto cannotWrite = [&](const SystemError& why) {
-            Print(Problem(preview.path, "cannot be written: " + why.Reason()), errors);
+            Print(Problem(preview.path, CannotWrite(why)), errors);
             all = false;
         };
         FileOutput output(preview.path);

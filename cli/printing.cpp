@@ -17,6 +17,10 @@ std::string Problem(const std::filesystem::path& file, std::string_view problem)
     return "quendrel-cli: " + Utf8(file) + ": " + std::string(problem) + "\n";
 }
 
+std::string CannotOpen(const SystemError& why) { return "cannot be opened: " + why.Reason(); }
+
+std::string CannotWrite(const SystemError& why) { return "cannot be written: " + why.Reason(); }
+
 std::string ShortDataWaysOut(const std::filesystem::path& file) {
     return "if the sound is complete, pass --allow-short, or re-save the file (for example: sox \"" + Utf8(file) +
            "\" fixed.wav)";

@@ -81,10 +81,13 @@ class FirmwareCliTest(CliTestCase):
         """The CLI's one line for an output it cannot write, naming the system's reason."""
         result = self.run_cli("--firmware", "-o", output, *files)
         self.assertEqual((result.returncode, result.stdout), (1, b""))
-        line = result.stderr.decode()
-        prefix = "quendrel-cli: %s: cannot be written: " % output
+        self.assert_says_why(result.stderr.decode(), "quendrel-cli: %s: cannot be written: " % output, cause, CAUSES)
+
+    def assert_says_why(self, line, prefix, cause, wine_causes):
+        """`line` is `prefix` and the system's words for errno `cause` (under
+        Wine, Windows' words for it, from `wine_causes`)."""
         if UNDER_WINE:
-            self.assertRegex(line, "^%s(?i:%s)\r\n$" % (re.escape(prefix), CAUSES[cause]))
+            self.assertRegex(line, "^%s(?i:%s)\r\n$" % (re.escape(prefix), wine_causes[cause]))
         else:
             self.assertEqual(line, prefix + os.strerror(cause) + "\n")
 
@@ -124,12 +127,8 @@ class FirmwareCliTest(CliTestCase):
                     arguments = ["--firmware", *mode, name, "good.wav"]
                     result = self.run_without_root(*arguments) if permissions else self.run_cli(*arguments)
                     self.assertEqual((result.returncode, result.stdout), (1, b""))
-                    line = result.stderr.decode()
-                    prefix = "quendrel-cli: %s: cannot be opened: " % name
-                    if UNDER_WINE:
-                        self.assertRegex(line, "^%s(?i:%s)\r\n$" % (re.escape(prefix), OPEN_CAUSES[cause]))
-                    else:
-                        self.assertEqual(line, prefix + os.strerror(cause) + "\n")
+                    self.assert_says_why(result.stderr.decode(), "quendrel-cli: %s: cannot be opened: " % name, cause,
+                                         OPEN_CAUSES)
                     self.assertTrue(os.path.exists(self.path("good.wav.h")))
                     self.assertFalse(os.path.exists(self.path(name + ".h")))
 
