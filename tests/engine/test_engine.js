@@ -51,10 +51,10 @@ async function startEngine() {
 
 // runCli against the native CLI: the same status and messages, and every
 // output file byte for byte.
-function sameAsNative(engine, args, outputs) {
+function sameAsNative(engine, args, outputs, onProgress) {
   if (!haveNative) return 'no native quendrel-cli at ' + nativeCli + ' (the native preset builds it)';
   const native = run(nativeCli, args);
-  const web = engine.runCli(args);
+  const web = engine.runCli(args, onProgress);
   assert.equal(web.status, native.status, 'exit status; stderr: ' + web.stderr);
   assert.equal(web.stdout, native.stdout.toString(), 'standard output');
   assert.equal(web.stderr, native.stderr.toString(), 'standard error');
@@ -102,7 +102,16 @@ const cases = [
     assert.equal(e.snr('sine.wav', 8000, 1, 'sine.wav'), Infinity);
     return null;
   }],
-  ['a second firmware header in the same module', (e) => soxProblems['tone.wav'] || sameAsNative(e, ['--firmware', '-o', 'again.h', 'tone.wav'], ['again.h'])],
+  ['a second firmware header in the same module, its progress from 0 to 1', (e) => {
+    const fractions = [];
+    const skipped = soxProblems['tone.wav'] ||
+      sameAsNative(e, ['--firmware', '-o', 'again.h', 'tone.wav'], ['again.h'], (f) => fractions.push(f));
+    if (skipped) return skipped;
+    assert.equal(fractions[0], 0);
+    assert.equal(fractions[fractions.length - 1], 1);
+    assert.ok(fractions.every((f, i) => i === 0 || f >= fractions[i - 1]), 'progress went back: ' + fractions);
+    return null;
+  }],
 ];
 
 (async () => {
