@@ -1,5 +1,5 @@
 # libsndfile (with its codecs) and libsoxr for a Windows build: two DLLs that
-# scripts/build-windows-audio builds from Debian's sources, once per machine,
+# scripts/build-audio builds from Debian's sources, once per machine,
 # into a cache outside the build folders. Sets QUENDREL_AUDIO_FOUND, and with
 # it QUENDREL_AUDIO_INCLUDE_DIRS, QUENDREL_AUDIO_DLLS (their paths),
 # QUENDREL_AUDIO_LICENSES (the folder of the libraries' licence texts), and
@@ -17,7 +17,7 @@ else()
   set(windows_audio_cache "$ENV{HOME}/.cache/quendrel/windows-audio")
 endif()
 set(QUENDREL_WINDOWS_AUDIO_DIR "${windows_audio_cache}/${windows_audio_architecture}" CACHE PATH
-    "libsndfile and libsoxr built for this Windows architecture (scripts/build-windows-audio)")
+    "libsndfile and libsoxr built for this Windows architecture (scripts/build-audio)")
 
 set(QUENDREL_AUDIO_FOUND FALSE)
 set(windows_audio_stamp "${QUENDREL_WINDOWS_AUDIO_DIR}/sources.txt")

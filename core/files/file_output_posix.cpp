@@ -80,7 +80,9 @@ bool FileOutput::Open(SystemError* failure) {
 }
 
 void FileOutput::Reserve(std::uint64_t bytes) {
-#ifdef FALLOC_FL_KEEP_SIZE
+// Emscripten's headers name the flag, but its libc has no fallocate: in
+// memory there is nothing to reserve.
+#if defined(FALLOC_FL_KEEP_SIZE) && !defined(__EMSCRIPTEN__)
     // Only a hint: the size stays as written, and a failure shows at a write.
     if (bytes <= static_cast<std::uint64_t>(LLONG_MAX) &&
         ::fallocate(handle_->fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0) {

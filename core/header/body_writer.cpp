@@ -79,8 +79,10 @@ std::uint64_t WriteBody(const BodyLayout& layout, ByteSource& source, std::uint6
     std::uint64_t written = 0;
     while (written < count) {
         if (!bytes) {
-            bytes = std::make_unique_for_overwrite<unsigned char[]>(blockSize);
-            text = std::make_unique_for_overwrite<char[]>(lines.Capacity(blockSize));
+            // Left uninitialised, as every byte is written before it is read
+            // (make_unique_for_overwrite, which Emscripten 3.1.6's libc++ lacks).
+            bytes.reset(new unsigned char[blockSize]);
+            text.reset(new char[lines.Capacity(blockSize)]);
         }
         const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(blockSize, count - written));
         const std::size_t delivered = source.Read({bytes.get(), wanted});

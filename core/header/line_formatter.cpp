@@ -190,6 +190,8 @@ FullLineFormatter ChooseFullLineFormatter(const BodyLayout& layout) {
         if (Is(layout, BodyLayout::Entry::Hex, 20)) return HexLinesWithSsse3;
         if (Is(layout, BodyLayout::Entry::Escape, 24)) return EscapeLinesWithSsse3;
     }
+#else
+    (void)layout;  // one path for every layout where there is no SSSE3 (WebAssembly)
 #endif
     return FormatFullLinesWithTable;
 }

@@ -18,6 +18,7 @@ MAY_INCLUDE = {
     "core/export": {"core/files", "core/wave", "core/header", "core/export"},
     "convert": {"core/files", "core/wave", "core/header", "core/export", "convert"},
     "cli": {"core/files", "core/wave", "core/header", "core/export", "convert", "cli"},
+    "web": {"core/files", "core/wave", "core/header", "core/export", "convert", "cli", "web"},
     "framework": {"framework"},
     "resources": {"resources"},
     "app": {"core/files", "core/wave", "core/header", "core/export", "framework", "resources", "app"},
@@ -65,7 +66,7 @@ class LayersTest(unittest.TestCase):
                 self.assertEqual(wrong_includes(folder), [])
 
     def test_every_source_is_in_a_room(self):
-        for folder in ("core", "convert", "cli", "framework", "app", "resources"):
+        for folder in ("core", "convert", "cli", "web", "framework", "app", "resources"):
             for relative, _ in sources(folder):
                 with self.subTest(file=relative):
                     self.assertIsNotNone(folder_of(relative))
