@@ -447,11 +447,15 @@ function wire() {
   });
   byId('download-preview').addEventListener('click', async () => {
     await settle();
-    download(stem(chosenName()) + '-chip.wav', previews.chip, 'audio/wav');
+    if (previews.chip) {
+      download(stem(chosenName()) + '-chip.wav', previews.chip, 'audio/wav');
+    }
   });
   byId('download-avr').addEventListener('click', async () => {
     await settle();
-    download(stem(chosenName()) + '-avr.wav', previews.avr, 'audio/wav');
+    if (previews.avr) {
+      download(stem(chosenName()) + '-avr.wav', previews.avr, 'audio/wav');
+    }
   });
   byId('compare').addEventListener('click', async () => {
     await settle();
