@@ -11,22 +11,15 @@
 #error "QUENDREL_SOXR_LIBRARY names libsoxr's file"
 #endif
 
+#define QUENDREL_FIND_FUNCTION(member, symbol) library.Find(loaded.member, #symbol);
+
 namespace quendrel {
 
 const Sndfile& LoadedSndfile() {
     static const Sndfile sndfile = [] {
         const SharedLibrary library(QUENDREL_SNDFILE_LIBRARY);
         Sndfile loaded{};
-#ifdef _WIN32
-        library.Find(loaded.open, "sf_wchar_open");
-#else
-        library.Find(loaded.open, "sf_open");
-#endif
-        library.Find(loaded.close, "sf_close");
-        library.Find(loaded.readDouble, "sf_readf_double");
-        library.Find(loaded.error, "sf_error");
-        library.Find(loaded.strerror, "sf_strerror");
-        library.Find(loaded.command, "sf_command");
+        QUENDREL_SNDFILE_FUNCTIONS(QUENDREL_FIND_FUNCTION)
         return loaded;
     }();
     return sndfile;
@@ -36,12 +29,7 @@ const Soxr& LoadedSoxr() {
     static const Soxr soxr = [] {
         const SharedLibrary library(QUENDREL_SOXR_LIBRARY);
         Soxr loaded{};
-        library.Find(loaded.ioSpec, "soxr_io_spec");
-        library.Find(loaded.qualitySpec, "soxr_quality_spec");
-        library.Find(loaded.runtimeSpec, "soxr_runtime_spec");
-        library.Find(loaded.create, "soxr_create");
-        library.Find(loaded.process, "soxr_process");
-        library.Find(loaded.destroy, "soxr_delete");
+        QUENDREL_SOXR_FUNCTIONS(QUENDREL_FIND_FUNCTION)
         return loaded;
     }();
     return soxr;

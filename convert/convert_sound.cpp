@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "convert/float_conversion.h"
 #include "convert/ima_adpcm_block.h"
 #include "convert/ima_adpcm_encoder.h"
 #include "convert/qoa_encoder.h"
-#include "convert/resampler.h"
 #include "convert/sample_encoder.h"
 #include "convert/sound_file_reader.h"
 #include "convert/spool_file.h"
@@ -18,21 +18,6 @@ namespace quendrel {
 namespace {
 
 constexpr std::size_t kBlockFrames = 4096;
-
-// Mean of each frame's channels.
-void MixToMono(const double* frames, std::size_t count, unsigned channels, std::vector<double>& out) {
-    out.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        double sum = 0;
-        for (unsigned c = 0; c < channels; ++c) sum += frames[i * channels + c];
-        out[i] = sum / static_cast<double>(channels);
-    }
-}
-
-void DuplicateMono(const std::vector<double>& mono, std::vector<double>& out) {
-    out.resize(mono.size() * 2);
-    for (std::size_t i = 0; i < mono.size(); ++i) out[2 * i] = out[2 * i + 1] = mono[i];
-}
 
 // What a codec cannot take of a sound of `channels` channels; empty if none.
 std::string CodecRefusal(SampleFormat format, unsigned channels, unsigned blockAlign) {
@@ -93,57 +78,21 @@ ConvertedSound ConvertSound(const std::filesystem::path& file, const ConversionR
     }
     // A codec's samples are made 16-bit first, dithered as s16 would be.
     const SampleLayout layout = LayoutOf(IsCodec(format) ? SampleFormat::S16 : format);
-    const bool mixing = outChannels == 1 && inChannels > 1;
-    const bool resampling = outRate != reader->rate();
+    FloatConversion floating(*reader, outChannels, outRate);
     // Mixed or resampled samples fall between any 24-bit steps: they are
     // dithered like samples of a float file.
-    const unsigned sourceBits = mixing || resampling ? 24 : reader->bits();
+    const unsigned sourceBits = floating.MovesSamples() ? 24 : reader->bits();
     const bool dither = request.dither && layout.quantizedBits != 0 && layout.quantizedBits < sourceBits;
 
-    const unsigned workChannels = mixing ? 1 : inChannels;  // what the resampler sees
-    std::unique_ptr<Resampler> resampler;
-    if (resampling) resampler = std::make_unique<Resampler>(reader->rate(), outRate, workChannels);
     SampleEncoder encoder(format, dither);
     auto spool = std::make_unique<SpoolFile>();
-    std::vector<double> input(kBlockFrames * inChannels), mixed, resampled, doubled;
     std::vector<unsigned char> bytes;
-
-    const auto emit = [&](const std::vector<double>& samples) {
-        const std::vector<double>* out = &samples;
-        if (outChannels == 2 && workChannels == 1) {
-            DuplicateMono(samples, doubled);
-            out = &doubled;
-        }
+    converted.problem = floating.Run([&](const std::vector<double>& samples) {
         bytes.clear();
-        encoder.Encode(*out, bytes);
+        encoder.Encode(samples, bytes);
         spool->Append(bytes);
-    };
-    for (;;) {
-        const std::size_t frames = reader->Read(input.data(), kBlockFrames);
-        if (frames == 0) break;
-        const double* work = input.data();
-        if (mixing) {
-            MixToMono(input.data(), frames, inChannels, mixed);
-            work = mixed.data();
-        }
-        if (resampler) {
-            resampled.clear();
-            resampler->Process(work, frames, resampled);
-            emit(resampled);
-        } else {
-            resampled.assign(work, work + frames * workChannels);
-            emit(resampled);
-        }
-    }
-    if (const std::string error = reader->ReadError(); !error.empty()) {
-        converted.problem = error;  // a corrupt stream must not pass for a short sound
-        return converted;
-    }
-    if (resampler) {
-        resampled.clear();
-        resampler->Flush(resampled);
-        emit(resampled);
-    }
+    });
+    if (!converted.problem.empty()) return converted;
 
     Sound sound;
     sound.format.formatTag = layout.formatTag;

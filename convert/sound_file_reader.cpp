@@ -84,6 +84,43 @@ std::string SoundFileReader::Description() const {
            FormatName(format & SF_FORMAT_SUBMASK, SFC_GET_FORMAT_INFO);
 }
 
+std::uint64_t SoundFileReader::frames() const {
+    return handle_->info.frames > 0 ? static_cast<std::uint64_t>(handle_->info.frames) : 0;
+}
+
+std::string SoundFileReader::ShortDescription() const {
+    const int type = handle_->info.format & SF_FORMAT_TYPEMASK;
+    const int encoding = handle_->info.format & SF_FORMAT_SUBMASK;
+    std::string container;
+    switch (type) {
+        case SF_FORMAT_WAV:
+        case SF_FORMAT_WAVEX:
+        case SF_FORMAT_RF64: container = "WAV"; break;
+        case SF_FORMAT_AIFF: container = "AIFF"; break;
+        case SF_FORMAT_FLAC: return "FLAC, " + std::to_string(bits_) + "-bit";
+        case SF_FORMAT_MPEG: return encoding == SF_FORMAT_MPEG_LAYER_III ? "MP3" : "MPEG audio";
+        case SF_FORMAT_OGG:
+            if (encoding == SF_FORMAT_VORBIS) return "Ogg Vorbis";
+            if (encoding == SF_FORMAT_OPUS) return "Ogg Opus";
+            return "Ogg";
+        default: container = FormatName(type, SFC_GET_FORMAT_INFO); break;
+    }
+    switch (encoding) {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+        case SF_FORMAT_PCM_16:
+        case SF_FORMAT_PCM_24:
+        case SF_FORMAT_PCM_32: return container + ", " + std::to_string(bits_) + "-bit PCM";
+        case SF_FORMAT_FLOAT: return container + ", 32-bit float";
+        case SF_FORMAT_DOUBLE: return container + ", 64-bit float";
+        case SF_FORMAT_ULAW: return container + ", u-law";
+        case SF_FORMAT_ALAW: return container + ", A-law";
+        case SF_FORMAT_IMA_ADPCM: return container + ", IMA ADPCM";
+        case SF_FORMAT_MS_ADPCM: return container + ", MS ADPCM";
+        default: return container + ", " + FormatName(encoding, SFC_GET_FORMAT_INFO);
+    }
+}
+
 std::size_t SoundFileReader::Read(double* samples, std::size_t frames) {
     return static_cast<std::size_t>(LoadedSndfile().readDouble(handle_->file, samples, static_cast<sf_count_t>(frames)));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,8 +29,13 @@ public:
     unsigned bits() const { return bits_; }
     // The sample format nearest to the file's own, for when none is asked for.
     SampleFormat NearestFormat() const;
+    // Its length in frames, as its header or stream says.
+    std::uint64_t frames() const;
     // "44100 Hz, 2 channels, FLAC (Free Lossless Audio Codec), Signed 16 bit PCM"
     std::string Description() const;
+    // The container and the encoding in a few words: "WAV, 16-bit PCM",
+    // "WAV, IMA ADPCM", "FLAC, 24-bit", "MP3", "Ogg Vorbis".
+    std::string ShortDescription() const;
 
     // Reads up to `frames` frames into `samples`; fewer at the end of the
     // file, or where decoding failed (ReadError then says why).
