@@ -47,6 +47,15 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/QuendrelConfigVersion.cma
 install(FILES ${PROJECT_BINARY_DIR}/QuendrelConfig.cmake ${PROJECT_BINARY_DIR}/QuendrelConfigVersion.cmake
               cmake/QuendrelSounds.cmake cmake/QuendrelLimits.cmake
         DESTINATION ${QUENDREL_CMAKE_DIR} COMPONENT cmake)
+# The web page, the web preset's one file (build/web/web/quendrel-web.html),
+# where the build is given it: scripts/package builds it first and does.
+set(QUENDREL_WEB_PAGE "" CACHE FILEPATH "The web page the install and the packages hold (the web preset builds it)")
+if(QUENDREL_WEB_PAGE AND WIN32)
+  # Beside the README, where a Windows user finds it.
+  install(FILES ${QUENDREL_WEB_PAGE} DESTINATION . COMPONENT cli)
+elseif(QUENDREL_WEB_PAGE)
+  install(FILES ${QUENDREL_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/quendrel COMPONENT cli)
+endif()
 if(WIN32)
   return()
 endif()

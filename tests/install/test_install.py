@@ -83,6 +83,8 @@ class InstallTest(unittest.TestCase):
             "share/doc/quendrel/README.md",
             *("share/doc/quendrel/docs/" + name for name in sorted(os.listdir(os.path.join(SOURCE, "docs")))),
             "share/man/man1/quendrel-cli.1",
+            # The web page, where the build was given it (scripts/package gives it).
+            *(["share/quendrel/quendrel-web.html"] if os.environ.get("QUENDREL_WEB_PAGE") else []),
         ])
         self.assertEqual(run([os.path.join(self.prefix, "bin", "quendrel-cli"), "--version"]),
                          "Quendrel %s\n" % VERSION)

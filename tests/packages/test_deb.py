@@ -77,6 +77,8 @@ class DebianPackageTest(unittest.TestCase):
             "./usr/share/doc/quendrel-cli/copyright",
             *("./usr/share/doc/quendrel-cli/docs/" + name for name in DOCS),
             "./usr/share/man/man1/quendrel-cli.1.gz",
+            # The web page, where the build was given it (scripts/package gives it).
+            *(["./usr/share/quendrel/quendrel-web.html"] if os.environ.get("QUENDREL_WEB_PAGE") else []),
         ])
         for line in listing:
             self.assertIn(" root/root ", line)

@@ -90,7 +90,9 @@ class ZipPackageTest(unittest.TestCase):
             "lib/cmake/Quendrel/QuendrelConfig.cmake", "lib/cmake/Quendrel/QuendrelConfigVersion.cmake",
             "lib/cmake/Quendrel/QuendrelLimits.cmake",
             "lib/cmake/Quendrel/QuendrelSounds.cmake", "lib/cmake/Quendrel/QuendrelTargets.cmake",
-            "lib/cmake/Quendrel/QuendrelTargets-release.cmake"]))
+            "lib/cmake/Quendrel/QuendrelTargets-release.cmake",
+            # The web page, where the build was given it (scripts/package gives it).
+            *(["quendrel-web.html"] if os.environ.get("QUENDREL_WEB_PAGE") else [])]))
         # A licence text for each library inside: libsndfile, libsoxr and every codec.
         packages = source_packages()
         for package in ("libsndfile", "libsoxr", "flac", "libogg", "libvorbis", "opus", "mpg123", "lame"):
