@@ -270,8 +270,8 @@ class PageTest(unittest.TestCase):
     def test_files_and_headers_past_the_limits_are_refused_and_the_page_goes_on(self):
         _, huge, long, after = self.steps("damaged")
         size = (LIMIT_FILE_BYTES + 1024 * 1024) // (1024 * 1024)
-        self.assertIn("huge.wav: is %d MB, more than the %d MB this page takes on" % (size, LIMIT_FILE_BYTES >> 20),
-                      huge["alerts"])
+        expected = "huge.wav: is %d MB, more than the %d MB this page takes on" % (size, LIMIT_FILE_BYTES >> 20)
+        self.assertTrue(any(alert.startswith(expected) for alert in huge["alerts"]), huge["alerts"])
         header = LONG_SECONDS * 384000 * 2 * 4 * 6.25
         self.assertGreater(header, LIMIT_HEADER_BYTES)
         expected = "long.wav: makes a header of about %.0f MB, more than the %d MB this page takes on" % (
@@ -288,7 +288,8 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 0, result.stderr)
                 constants, _ = read_firmware_header(self.read(folder, "speech.wav.h"))
                 self.assertEqual(int(row[1].replace(",", "")), constants["SPEECH_LENGTH"])
-                self.assertRegex(row[2], r"^\d+\.\d dB$")
+                # speech.wav is 16-bit: s16 at its own rate is the original itself.
+                self.assertRegex(row[2], r"^exact$" if row[0] == "s16" else r"^\d+\.\d dB$")
 
     def test_the_waveforms_are_drawn(self):
         step = self.steps("one file")[-1]

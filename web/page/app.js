@@ -373,9 +373,9 @@ async function compare() {
     setMessage('conversion-error', refused);
     return;
   }
-  byId('compare-caption').textContent = name + ' at ' +
-      (options.rate || sound.facts.rate) + ' Hz, ' +
-      (options.channels === 'keep' ? sound.facts.channels : options.channels) + ' channel(s)';
+  const channels = options.channels === 'keep' ? sound.facts.channels : Number(options.channels);
+  byId('compare-caption').textContent = name + ' at ' + (options.rate || sound.facts.rate) + ' Hz, ' +
+      (channels === 1 ? '1 channel' : channels + ' channels');
   try {
     await withProgress('Comparing formats', async onProgress => {
       for (const [index, sample] of COMPARED_SAMPLES.entries()) {
