@@ -23,7 +23,7 @@ function run(program, args, options = {}) {
   return childProcess.spawnSync(program, args, {cwd: work, encoding: 'buffer', ...options});
 }
 
-// The sounds, made by sox here: a second of a 440 Hz sine at full scale.
+// The sounds, made by sox here: a second of a 440 Hz sine.
 function sox(name, ...format) {
   const made = run('sox', ['-n', ...format, name, 'synth', '1', 'sine', '440']);
   return made.status === 0 ? null : 'sox cannot write ' + name + ': ' + made.stderr.toString().trim();
@@ -38,6 +38,10 @@ fs.writeFileSync(path.join(work, 'garbage.wav'), 'RIFF, but not really a sound')
 
 function soxi(option, name) {
   return Number(run('soxi', [option, name]).stdout.toString().trim());
+}
+
+function sndfileFrames(name) {
+  return Number(/^Frames\s*:\s*(\d+)/m.exec(run('sndfile-info', [name]).stdout.toString())[1]);
 }
 
 // The engine's view of the same files: MEMFS's /work, as the page has it.
@@ -88,16 +92,23 @@ const cases = [
   ...[['tone.wav', 'WAV, 16-bit PCM', 16], ['tone.flac', 'FLAC, 24-bit', 24], ['tone.mp3', 'MP3', 24]].map(([name, format, bits]) =>
     ['the facts of ' + name, (e) => {
       if (needs(e, name)) return needs(e, name);
-      const rate = soxi('-r', name), frames = soxi('-s', name);
+      // An MP3's length before it is decoded is libsndfile's reckoning from
+      // its frames, which sox's decoder (gapless) does not share: Debian's
+      // libsndfile, through sndfile-info, says it for MP3.
+      const rate = soxi('-r', name);
+      const frames = name.endsWith('.mp3') ? sndfileFrames(name) : soxi('-s', name);
       assert.deepEqual(e.facts(name), {rate, channels: soxi('-c', name), bits, format, frames, seconds: frames / rate});
       return null;
     }]),
-  ['the SNR of a u8 conversion of a full-scale sine', (e) => {
+  ['the SNR of a u8 conversion of a sine', (e) => {
     if (needs(e, 'sine.wav')) return needs(e, 'sine.wav');
     assert.equal(e.runCli(['--firmware', '--sample', 'u8', '--preview', 'u8.wav', 'sine.wav']).status, 0);
-    // 6.02 dB a bit and 1.76 for a sine; TPDF dither triples the noise's power (4.77 dB less).
+    // 6.02 dB a bit and 1.76 for a full-scale sine, less what its peak is
+    // below full scale (sox's synth leaves headroom); TPDF dither triples the
+    // noise's power (4.77 dB less).
     const snr = e.snr('sine.wav', 8000, 1, 'u8.wav');
-    const quantised = 6.02 * 8 + 1.76, dithered = quantised - 10 * Math.log10(3);
+    const peak = Number(/Maximum amplitude:\s*([0-9.]+)/.exec(run('sox', ['sine.wav', '-n', 'stat']).stderr.toString())[1]);
+    const quantised = 6.02 * 8 + 1.76 + 20 * Math.log10(peak), dithered = quantised - 10 * Math.log10(3);
     assert.ok(snr > dithered - 1 && snr < quantised + 0.5, 'SNR ' + snr + ' dB, expected about ' + dithered.toFixed(1));
     assert.equal(e.snr('sine.wav', 8000, 1, 'sine.wav'), Infinity);
     return null;

@@ -80,6 +80,14 @@ async function runStep(page, step) {
     await download.saveAs(path);
     seen.downloads[button] = download.suggestedFilename();
   }
+  if (step.compare) {
+    await page.getByRole('button', {name: 'Compare formats'}).click();
+    await page.waitForFunction(count => document.querySelectorAll('#compare-rows tr').length === count &&
+                                        document.getElementById('progress-box').hidden,
+                               step.compare, {timeout: 300000});
+    seen.compare = await page.locator('#compare-rows tr').evaluateAll(
+        rows => rows.map(row => [...row.cells].map(cell => cell.textContent)));
+  }
   if (step.screenshot) {
     seen.canvases = {};
     for (const name of ['Waveform of the original', 'Waveform of what the chip plays']) {

@@ -56,6 +56,16 @@ PREVIEW_CASES = [
     ("speech.wav", ["--sample", "ima-adpcm"]),
     ("u8.wav", []),
 ]
+# The page's limits (web/page/limits.js says why): files up to 128 MiB,
+# headers up to 256 MiB at about 6.25 characters a byte of samples.
+LIMIT_FILE_BYTES = 128 * 1024 * 1024
+LIMIT_HEADER_BYTES = 256 * 1024 * 1024
+# Fifteen seconds at 8 kHz, asked for at 384 kHz in stereo as s32: a header
+# just over the limit, from a small file.
+LONG_SECONDS = 15
+TOO_LARGE_OPTIONS = ["--sample", "s32", "--rate", "384000", "--channels", "2"]
+# The Compare table's formats, in its order.
+COMPARED = ["u8", "s16", "ulaw", "alaw", "ima-adpcm", "qoa"]
 DAMAGED = {"damaged.wav": b"RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00",
            "notes.txt": b"Not a sound at all, just words.\n",
            "empty.wav": b""}
@@ -100,6 +110,10 @@ def make_sounds(folder):
         "triangle", "300", "vol", "0.6")
     run("sox", "-n", "-r", "48000", "-c", "2", "-b", "24", "chord.flac", "synth", "0.5", "pluck", "C3",
         "pluck", "E3", "vol", "0.7")
+    run("sox", "-n", "-r", "8000", "-c", "1", "-b", "8", "-e", "unsigned-integer", "long.wav", "synth",
+        str(LONG_SECONDS), "sine", "300", "vol", "0.5")
+    with open(os.path.join(folder, "huge.wav"), "wb") as f:
+        f.truncate(LIMIT_FILE_BYTES + 1024 * 1024)  # sparse: nothing is written to the disk
     for name, data in DAMAGED.items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
@@ -131,13 +145,16 @@ class PageTest(unittest.TestCase):
         one_file.append({"options": page_options([], "stereo.wav")})  # 44100 Hz: no AVR preview
         one_file.append({"options": page_options(["--align", "3"], "speech.wav")})  # a usage error
         one_file.append({"options": page_options(["--sample", "qoa"], "speech.wav"),
-                         "screenshot": os.path.join(SHOTS, "web-page.png"), "fullPage": True})
+                         "compare": len(COMPARED), "screenshot": os.path.join(SHOTS, "web-page.png"),
+                         "fullPage": True})
         table = [{"open": [sound("speech.wav"), sound("stereo.wav")]}]
         for number, (files, args, _) in enumerate(HEADER_CASES):
             if len(files) > 1:
                 table.append({"options": page_options(args),
                               "downloads": [["Download header", saved("header-%d" % number)]]})
         damaged = [{"open": [sound(name) for name in DAMAGED]},
+                   {"open": [sound("huge.wav")]},
+                   {"open": [sound("long.wav")], "options": page_options(TOO_LARGE_OPTIONS, "long.wav")},
                    {"open": [sound("speech.wav")], "options": page_options(["--sample", "u8"], "speech.wav"),
                     "downloads": [["Download header", saved("after-damaged")]]}]
         plan = {"page": "file://" + PAGE, "chromium": CHROMIUM,
@@ -240,7 +257,7 @@ class PageTest(unittest.TestCase):
         self.assertIn(result.stderr.decode().strip(), step["alerts"])
 
     def test_unreadable_files_show_the_clis_line_and_the_page_goes_on(self):
-        opened, after = self.steps("damaged")
+        opened, _, _, after = self.steps("damaged")
         expected = []
         for name in DAMAGED:
             result, _ = self.native("--firmware", "--sample", "s16", name)
@@ -249,6 +266,30 @@ class PageTest(unittest.TestCase):
         self.assertEqual(opened["alerts"], expected)
         result, folder = self.native("--firmware", "--sample", "u8", "speech.wav")
         self.assertEqual(self.read(self.downloads, "after-damaged"), self.read(folder, "speech.wav.h"))
+
+    def test_files_and_headers_past_the_limits_are_refused_and_the_page_goes_on(self):
+        _, huge, long, after = self.steps("damaged")
+        size = (LIMIT_FILE_BYTES + 1024 * 1024) // (1024 * 1024)
+        expected = "huge.wav: is %d MB, more than the %d MB this page takes on" % (size, LIMIT_FILE_BYTES >> 20)
+        self.assertTrue(any(alert.startswith(expected) for alert in huge["alerts"]), huge["alerts"])
+        header = LONG_SECONDS * 384000 * 2 * 4 * 6.25
+        self.assertGreater(header, LIMIT_HEADER_BYTES)
+        expected = "long.wav: makes a header of about %.0f MB, more than the %d MB this page takes on" % (
+            header / (1 << 20), LIMIT_HEADER_BYTES >> 20)
+        self.assertTrue(any(alert.startswith(expected) for alert in long["alerts"]), long["alerts"])
+        self.assertIn("after-damaged", os.listdir(self.downloads))
+
+    def test_the_compare_table_gives_the_clis_lengths(self):
+        rows = self.steps("one file")[-1]["compare"]
+        self.assertEqual([row[0] for row in rows], COMPARED)
+        for row in rows:
+            with self.subTest(sample=row[0]):
+                result, folder = self.native("--firmware", "--sample", row[0], "speech.wav")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                constants, _ = read_firmware_header(self.read(folder, "speech.wav.h"))
+                self.assertEqual(int(row[1].replace(",", "")), constants["SPEECH_LENGTH"])
+                # speech.wav is 16-bit: s16 at its own rate is the original itself.
+                self.assertRegex(row[2], r"^exact$" if row[0] == "s16" else r"^\d+\.\d dB$")
 
     def test_the_waveforms_are_drawn(self):
         step = self.steps("one file")[-1]

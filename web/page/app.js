@@ -70,7 +70,7 @@ async function openFile(file) {
   title.textContent = file.name;
   item.append(title);
   byId('file-list').append(item);
-  const refused = tooLarge(file.size, null, 0, 0);
+  const refused = fileTooLarge(file.size);
   if (refused) {
     showAlert(item, file.name + ': ' + refused);
     return;
@@ -164,6 +164,14 @@ function numberOrKeep(text) {
   return text === '' || text === 'keep' ? 0 : Number(text);
 }
 
+// The page's limits (limits.js) for a header of `names` in `samples`, with
+// the options' rate and channels: the reason it is refused, or ''.
+function tooLargeFor(names, options, samples) {
+  const refused = headersTooLarge(names.map(name => sounds.get(name)), samples, numberOrKeep(options.rate),
+                                  numberOrKeep(options.channels), options.wholeFile);
+  return refused && names.join(', ') + ': ' + refused;
+}
+
 // The original as the engine decodes it, 16-bit at its own rate: every
 // format plays and draws the same way.
 async function originalOf(name) {
@@ -211,10 +219,10 @@ async function updatePreviews() {
     return;
   }
   const sound = sounds.get(name);
-  const refused = tooLarge(sound.size, sound.facts, numberOrKeep(options.rate), numberOrKeep(options.channels));
+  const refused = tooLargeFor([name], options, [options.sample]);
   if (refused) {
     setPlayable({});
-    setMessage('conversion-error', name + ': ' + refused);
+    setMessage('conversion-error', refused);
     return;
   }
   const key = JSON.stringify([name, options]);
@@ -302,6 +310,11 @@ async function downloadHeader() {
   const files = headerFiles(options);
   setMessage('usage-error', '');
   setMessage('conversion-error', '');
+  const refused = tooLargeFor(files, options, [options.sample]);
+  if (refused) {
+    setMessage('conversion-error', refused);
+    return;
+  }
   try {
     await withProgress('Writing the header', async onProgress => {
       const output = headerFileName(options, files);
@@ -355,9 +368,14 @@ async function compare() {
   const sound = sounds.get(name);
   const body = byId('compare-rows');
   body.replaceChildren();
-  byId('compare-caption').textContent = name + ' at ' +
-      (options.rate || sound.facts.rate) + ' Hz, ' +
-      (options.channels === 'keep' ? sound.facts.channels : options.channels) + ' channel(s)';
+  const refused = tooLargeFor([name], options, COMPARED_SAMPLES);
+  if (refused) {
+    setMessage('conversion-error', refused);
+    return;
+  }
+  const channels = options.channels === 'keep' ? sound.facts.channels : Number(options.channels);
+  byId('compare-caption').textContent = name + ' at ' + (options.rate || sound.facts.rate) + ' Hz, ' +
+      (channels === 1 ? '1 channel' : channels + ' channels');
   try {
     await withProgress('Comparing formats', async onProgress => {
       for (const [index, sample] of COMPARED_SAMPLES.entries()) {
@@ -394,13 +412,12 @@ function showBudgets() {
   const list = byId('budgets');
   for (const budget of BOARD_BUDGETS) {
     const item = document.createElement('li');
-    item.textContent = budget.board + ': about ' + (budget.bytes / 1000).toFixed(1) + ' KB for sounds (' +
+    const size = budget.bytes >= 1e6 ? (budget.bytes / 1e6).toFixed(1) + ' MB' : (budget.bytes / 1000).toFixed(1) + ' KB';
+    item.textContent = budget.board + ': about ' + size + ' for sounds (' +
                        budget.why + ').';
     list.append(item);
   }
-  byId('limits').textContent = 'Files up to ' + megabytes(LIMIT_FILE_BYTES) + ', and sounds up to ' +
-      megabytes(LIMIT_SOUND_BYTES) + ' as 16-bit samples (about 12 minutes of CD-quality stereo); ' +
-      'larger ones are for quendrel-cli.';
+  byId('limits').textContent = limitsText();
 }
 
 function wire() {
