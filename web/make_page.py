@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
 """Writes the page as ONE self-contained HTML file: its style, its scripts and
 the engine's JavaScript (the CLI compiled to WebAssembly, the wasm embedded)
-inlined, so that it works opened from disk with no request at all.
+inlined, so that it works opened from disk with no request at all. The page
+carries the licences of what it holds: ours, and with AUDIO_LIBRARIES (the
+cache scripts/build-audio wasm32 makes, whose libraries the engine links)
+those of each source package, named with its version.
 
-    make_page.py ENGINE_JS OUTPUT_HTML
+    make_page.py ENGINE_JS OUTPUT_HTML [AUDIO_LIBRARIES]
 """
 
+import html
 import os
 import sys
 
-PAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "page")
+WEB = os.path.dirname(os.path.abspath(__file__))
+PAGE = os.path.join(WEB, "page")
+OUR_LICENCE = os.path.join(WEB, os.pardir, "LICENSE")
 # The page's own scripts, in the order they depend on each other.
 SCRIPTS = ["budgets.js", "limits.js", "options.js", "waveform.js", "engine_client.js", "app.js"]
 
@@ -25,9 +31,37 @@ def inline_script(text):
     return text.replace("</script", "<\\/script").replace("<!--", "<\\!--")
 
 
-def make_page(engine_text):
+def read_text(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
+def licence(title, texts):
+    """One closed <details> of a licence's texts, escaped as HTML."""
+    body = "\n\n".join(texts)
+    return "<details><summary>%s</summary><pre>%s</pre></details>" % (html.escape(title), html.escape(body))
+
+
+def licences(audio_libraries):
+    """Our licence, then each audio library's files (its upstream licence
+    texts and Debian's copyright), in the order sources.txt names them."""
+    parts = [licence("Quendrel", [read_text(OUR_LICENCE)])]
+    if audio_libraries:
+        folder = os.path.join(audio_libraries, "licenses")
+        for line in read_text(os.path.join(audio_libraries, "sources.txt")).splitlines():
+            name, _, version = line.partition(" ")
+            package = os.path.join(folder, name)
+            if not os.path.isdir(package):
+                continue  # the recipe line
+            files = sorted(os.listdir(package))
+            parts.append(licence("%s %s" % (name, version), [read_text(os.path.join(package, f)) for f in files]))
+    return "\n".join(parts)
+
+
+def make_page(engine_text, audio_libraries=None):
     page = read("page.html")
     parts = {
+        "@@LICENCES@@": licences(audio_libraries),
         "@@STYLE@@": read("page.css"),
         "@@SCRIPTS@@": inline_script("\n".join(read(name) for name in SCRIPTS)),
         "@@ENGINE_WORKER@@": inline_script(read("engine_worker.js")),
@@ -41,10 +75,10 @@ def make_page(engine_text):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         raise SystemExit(__doc__)
     with open(sys.argv[1], encoding="utf-8") as f:
-        page = make_page(f.read())
+        page = make_page(f.read(), sys.argv[3] if len(sys.argv) == 4 else None)
     temporary = sys.argv[2] + ".tmp"
     with open(temporary, "w", encoding="utf-8") as f:
         f.write(page)
