@@ -6,11 +6,15 @@ carries the licences of what it holds: ours, and with AUDIO_LIBRARIES (the
 cache scripts/build-audio wasm32 makes, whose libraries the engine links)
 those of each source package, named with its version.
 
-    make_page.py ENGINE_JS OUTPUT_HTML [AUDIO_LIBRARIES]
+    make_page.py ENGINE_JS OUTPUT_HTML [AUDIO_LIBRARIES] [--limit NAME=VALUE]...
+
+The limits the page's help texts quote (@QUENDREL_LOWEST_RATE@, ...) come
+from the one table of them, cmake/QuendrelLimits.cmake, as --limit values.
 """
 
 import html
 import os
+import re
 import sys
 
 WEB = os.path.dirname(os.path.abspath(__file__))
@@ -58,8 +62,18 @@ def licences(audio_libraries):
     return "\n".join(parts)
 
 
-def make_page(engine_text, audio_libraries=None):
-    page = read("page.html")
+def with_limits(page, limits):
+    """page.html with each @NAME@ of LIMITS replaced; one left over fails."""
+    for name, value in limits.items():
+        page = page.replace("@%s@" % name, value)
+    left = re.findall(r"@QUENDREL_\w+@", page)
+    if left:
+        raise SystemExit("make_page.py: no --limit gives %s" % ", ".join(sorted(set(left))))
+    return page
+
+
+def make_page(engine_text, audio_libraries=None, limits=None):
+    page = with_limits(read("page.html"), limits or {})
     parts = {
         "@@LICENCES@@": licences(audio_libraries),
         "@@STYLE@@": read("page.css"),
@@ -75,14 +89,17 @@ def make_page(engine_text, audio_libraries=None):
 
 
 def main():
-    if len(sys.argv) not in (3, 4):
+    arguments = [a for a in sys.argv[1:] if not a.startswith("--limit")]
+    limits = dict(a[len("--limit="):].split("=", 1) for a in sys.argv[1:] if a.startswith("--limit="))
+    if len(arguments) not in (2, 3):
         raise SystemExit(__doc__)
-    with open(sys.argv[1], encoding="utf-8") as f:
-        page = make_page(f.read(), sys.argv[3] if len(sys.argv) == 4 else None)
-    temporary = sys.argv[2] + ".tmp"
+    engine, output = arguments[:2]
+    with open(engine, encoding="utf-8") as f:
+        page = make_page(f.read(), arguments[2] if len(arguments) == 3 else None, limits)
+    temporary = output + ".tmp"
     with open(temporary, "w", encoding="utf-8") as f:
         f.write(page)
-    os.replace(temporary, sys.argv[2])
+    os.replace(temporary, output)
 
 
 if __name__ == "__main__":
