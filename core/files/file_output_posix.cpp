@@ -92,14 +92,14 @@ bool FileOutput::Open(SystemError* failure) {
         if (failure != nullptr) *failure = why;
         return false;
     };
-    target_ = FollowLinks(path_);
-    if (const auto refused = ReplaceRefused(target_)) return fail(*refused);
-    if (IsSpecial(target_)) {
-        // Opened as a shell's > opens it: a FIFO waits here for its reader; a
-        // socket cannot be opened and says so (ENXIO).
+    if (const auto refused = ReplaceRefused(path_)) return fail(*refused);
+    // Opened by the name as given, as a shell's > opens it: the kernel follows
+    // links that name no file (/dev/stdout to a pipe). A FIFO waits here for
+    // its reader; a socket cannot be opened and says so (ENXIO).
+    if (IsSpecial(path_)) {
         int fd = -1;
         do {
-            fd = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            fd = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) return fail(SystemError::Last());
         auto handle = std::make_unique<Handle>(fd);
@@ -110,6 +110,7 @@ bool FileOutput::Open(SystemError* failure) {
             return true;
         }
     }
+    target_ = FollowLinks(path_);
     const std::filesystem::path folder = target_.parent_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name =

@@ -345,6 +345,12 @@ class FirmwareCliTest(CliTestCase):
         self.assertTrue(os.path.islink(self.path("link.h")))
         self.assertEqual(self.read("real.h"), expected)
         self.assertEqual(self.names(), ["a.wav", "fifo", "link.h", "real.h"])
+        # A link the kernel follows to no file, as /dev/stdout is to a pipe.
+        if os.path.isdir("/proc/self/fd"):
+            os.symlink("/proc/self/fd/1", self.path("stdout.h"))
+            to_pipe = self.run_cli("--firmware", "-o", "stdout.h", "a.wav")
+            self.assertEqual((to_pipe.returncode, to_pipe.stdout, to_pipe.stderr), (0, expected, b""))
+            self.assertTrue(os.path.islink(self.path("stdout.h")))
 
     def test_classic_output_path_and_name(self):
         self.write("a.wav", wav(b"\x01\x02"))
