@@ -30,6 +30,36 @@ std::optional<SystemError> ReplaceRefused(const std::filesystem::path& path) {
     return std::nullopt;
 }
 
+// The file a name stands for, with its symbolic links followed one by one (a
+// relative link read from the link's own folder): replacing that file keeps
+// the link, where a rename over the name itself would put a file in its
+// place. A link to nothing gives the name it points to, which the output then
+// creates, as a shell's > would. A loop stops after as many links as the
+// kernel follows, and the kernel then reports it when the name is used.
+std::filesystem::path FollowLinks(std::filesystem::path path) {
+    for (int followed = 0; followed < 40; ++followed) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) return path;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error) return path;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
+// An existing output that is no regular file nor a folder: a device, a FIFO,
+// a socket. There is no file to replace, and a rename over it would take the
+// device's place, so it is written where it is.
+bool IsSpecial(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
+bool IsRegular(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 }  // namespace
 
 struct FileOutput::Handle {
@@ -54,7 +84,7 @@ FileOutput::FileOutput(std::filesystem::path path) : path_(std::move(path)) {}
 FileOutput::~FileOutput() {
     if (committed_ || !handle_) return;
     handle_.reset();
-    ::unlink(temporary_.c_str());
+    if (!inPlace_) ::unlink(temporary_.c_str());
 }
 
 bool FileOutput::Open(SystemError* failure) {
@@ -63,7 +93,25 @@ bool FileOutput::Open(SystemError* failure) {
         return false;
     };
     if (const auto refused = ReplaceRefused(path_)) return fail(*refused);
-    const std::filesystem::path folder = path_.parent_path();
+    // Opened by the name as given, as a shell's > opens it: the kernel follows
+    // links that name no file (/dev/stdout to a pipe). A FIFO waits here for
+    // its reader; a socket cannot be opened and says so (ENXIO).
+    if (IsSpecial(path_)) {
+        int fd = -1;
+        do {
+            fd = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) return fail(SystemError::Last());
+        auto handle = std::make_unique<Handle>(fd);
+        // A regular file put there since is replaced when complete, as any.
+        if (!IsRegular(fd)) {
+            handle_ = std::move(handle);
+            inPlace_ = true;
+            return true;
+        }
+    }
+    target_ = FollowLinks(path_);
+    const std::filesystem::path folder = target_.parent_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name =
             ".quendrel-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
@@ -83,6 +131,9 @@ void FileOutput::Reserve(std::uint64_t bytes) {
 // Emscripten's headers name the flag, but its libc has no fallocate: in
 // memory there is nothing to reserve.
 #if defined(FALLOC_FL_KEEP_SIZE) && !defined(__EMSCRIPTEN__)
+    // A device has no space to set aside, and a block device's would be its
+    // contents.
+    if (inPlace_) return;
     // Only a hint: the size stays as written, and a failure shows at a write.
     if (bytes <= static_cast<std::uint64_t>(LLONG_MAX) &&
         ::fallocate(handle_->fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0) {
@@ -107,13 +158,18 @@ void FileOutput::Write(std::span<const char> bytes) {
 }
 
 void FileOutput::Commit() {
+    if (inPlace_) {
+        if (!handle_->Close()) throw OutputError(path_, SystemError::Last());
+        committed_ = true;
+        return;
+    }
     // Space set aside past the end stays with the file until it is truncated
     // (to its own size is enough).
     if (reserved_ > written_ && ::ftruncate(handle_->fd, static_cast<off_t>(written_)) != 0) {
         // The output is whole all the same; only the unused space stays held.
     }
     if (!handle_->Close()) throw OutputError(path_, SystemError::Last());
-    if (::rename(temporary_.c_str(), path_.c_str()) != 0) throw OutputError(path_, SystemError::Last());
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) throw OutputError(path_, SystemError::Last());
     committed_ = true;
 }
 

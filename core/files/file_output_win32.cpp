@@ -29,6 +29,14 @@ std::optional<SystemError> ReplaceRefused(const std::filesystem::path& path) {
     return std::nullopt;
 }
 
+// A console, NUL, a serial port or a pipe: no disk file to replace. A move
+// over its name cannot make it a file, but failing at the end of a complete
+// text is no way to write to one either, so it is written where it is.
+bool IsDevice(HANDLE handle) {
+    const DWORD type = GetFileType(handle);
+    return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
+}
+
 }  // namespace
 
 struct FileOutput::Handle : ScopedFileHandle {
@@ -40,7 +48,7 @@ FileOutput::FileOutput(std::filesystem::path path) : path_(std::move(path)) {}
 FileOutput::~FileOutput() {
     if (committed_ || !handle_) return;
     handle_.reset();
-    DeleteFileW(Win32Path(temporary_).c_str());
+    if (!inPlace_) DeleteFileW(Win32Path(temporary_).c_str());
 }
 
 bool FileOutput::Open(SystemError* failure) {
@@ -48,6 +56,18 @@ bool FileOutput::Open(SystemError* failure) {
         if (failure != nullptr) *failure = why;
         return false;
     };
+    target_ = path_;
+    // Shared as the console and pipes expect; what turns out to be a disk file
+    // is closed again and replaced as any file is.
+    auto existing = std::make_unique<Handle>(CreateFileW(Win32Path(path_).c_str(), GENERIC_WRITE,
+                                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (existing->valid() && IsDevice(existing->get())) {
+        handle_ = std::move(existing);
+        inPlace_ = true;
+        return true;
+    }
+    existing.reset();
     if (const auto refused = ReplaceRefused(path_)) return fail(*refused);
     const std::filesystem::path folder = path_.parent_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -71,6 +91,7 @@ void FileOutput::Reserve(std::uint64_t bytes) {
     // Only a hint: the size stays as written, and a failure shows at a write.
     // What lies past the end when the last handle closes is freed by the file
     // system itself, so nothing is given back here.
+    if (inPlace_) return;  // a device has no space to set aside
     FILE_ALLOCATION_INFO allocation{};
     allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(bytes);
     SetFileInformationByHandle(handle_->get(), FileAllocationInfo, &allocation, sizeof allocation);
@@ -92,7 +113,11 @@ void FileOutput::Write(std::span<const char> bytes) {
 
 void FileOutput::Commit() {
     if (!handle_->Close()) throw OutputError(path_, SystemError::Last());
-    if (!MoveFileExW(Win32Path(temporary_).c_str(), Win32Path(path_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (inPlace_) {
+        committed_ = true;
+        return;
+    }
+    if (!MoveFileExW(Win32Path(temporary_).c_str(), Win32Path(target_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
         throw OutputError(path_, SystemError::Last());
     }
     committed_ = true;

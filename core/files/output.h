@@ -58,7 +58,12 @@ public:
 // A file that is replaced only when the text is complete. The text goes to a
 // temporary file in the output's folder and replaces the output name only
 // when Commit succeeds, so a failed export leaves any earlier file of that
-// name exactly as it was and nothing of its own behind.
+// name exactly as it was and nothing of its own behind. A name that is a
+// symbolic link stands for the file it points to: that file is replaced and
+// the link kept. An existing output that is no file but a device, a pipe or
+// the like (/dev/null, a FIFO; NUL or CON on Windows) is written where it is,
+// as a shell's redirection would: replacing it would put a file in the
+// device's place.
 class FileOutput final : public Output {
 public:
     explicit FileOutput(std::filesystem::path path);
@@ -71,22 +76,25 @@ public:
     // permission, a read-only file system, too many open files, ...), or when
     // an existing file of the output name may not be replaced: read-only
     // (also for root, as a permission the system refused), a folder, or held
-    // open by another program.
+    // open by another program; or when a device or pipe cannot be opened for
+    // writing (a socket, a FIFO's ENXIO, a busy pipe).
     bool Open(SystemError* failure = nullptr) override;
     void Write(std::span<const char> bytes) override;
     void Reserve(std::uint64_t bytes) override;
-    // Closes the temporary file and moves it over the output name. Any failure
-    // raises OutputError with the output's path.
+    // Closes the temporary file and moves it over the output name (or closes
+    // the device). Any failure raises OutputError with the output's path.
     void Commit() override;
 
 private:
     struct Handle;
     std::filesystem::path path_;
+    std::filesystem::path target_;  // the name that is replaced: path_ with its links followed
     std::filesystem::path temporary_;
     std::unique_ptr<Handle> handle_;
     std::uint64_t written_ = 0;
     std::uint64_t reserved_ = 0;
     bool committed_ = false;
+    bool inPlace_ = false;  // a device or pipe, written where it is
 };
 
 // Standard output, as a pipe or a redirection takes it: there is nothing to

@@ -6,6 +6,7 @@ import errno
 import os
 import re
 import signal
+import stat
 import subprocess
 import sys
 import unittest
@@ -318,6 +319,38 @@ class FirmwareCliTest(CliTestCase):
         self.assertEqual(classic.stderr, report("Success to open file!\nSuccess to save data!\n"))
         self.assertIn(b"#include <stdio.h>\r\nconst unsigned char chime[] = {\r\n0x01, 0x02, };", classic.stdout)
         self.assertEqual(self.names(), ["a.h", "a.wav"])
+
+    @unittest.skipIf(UNDER_WINE, "FIFOs and symbolic links are POSIX files")
+    def test_an_output_that_is_a_fifo_or_a_link(self):
+        """A FIFO takes the header where it is, as with a shell's >, and stays
+        a FIFO; a symbolic link stays a link and the header it points to is
+        replaced."""
+        self.write("a.wav", wav(b"\x01\x02"))
+        expected = self.run_cli("--firmware", "-o", "-", "a.wav").stdout
+        os.mkfifo(self.path("fifo"))
+        # The reader is there first, so the CLI does not wait for one.
+        reader = os.open(self.path("fifo"), os.O_RDONLY | os.O_NONBLOCK)
+        try:
+            to_fifo = self.run_cli("--firmware", "-o", "fifo", "a.wav")
+            received = os.read(reader, 1 << 16)
+        finally:
+            os.close(reader)
+        self.assertEqual((to_fifo.returncode, to_fifo.stderr), (0, b""))
+        self.assertEqual(received, expected)
+        self.assertTrue(stat.S_ISFIFO(os.lstat(self.path("fifo")).st_mode))
+        self.write("real.h", b"earlier output")
+        os.symlink("real.h", self.path("link.h"))
+        to_link = self.run_cli("--firmware", "-o", "link.h", "a.wav")
+        self.assertEqual((to_link.returncode, to_link.stderr), (0, b""))
+        self.assertTrue(os.path.islink(self.path("link.h")))
+        self.assertEqual(self.read("real.h"), expected)
+        self.assertEqual(self.names(), ["a.wav", "fifo", "link.h", "real.h"])
+        # A link the kernel follows to no file, as /dev/stdout is to a pipe.
+        if os.path.isdir("/proc/self/fd"):
+            os.symlink("/proc/self/fd/1", self.path("stdout.h"))
+            to_pipe = self.run_cli("--firmware", "-o", "stdout.h", "a.wav")
+            self.assertEqual((to_pipe.returncode, to_pipe.stdout, to_pipe.stderr), (0, expected, b""))
+            self.assertTrue(os.path.islink(self.path("stdout.h")))
 
     def test_classic_output_path_and_name(self):
         self.write("a.wav", wav(b"\x01\x02"))

@@ -7,11 +7,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -321,6 +325,122 @@ TEST(FileOutput, TooManyOpenFilesIsSaid) {
     EXPECT_FALSE(opened);
     EXPECT_EQ(failure.code(), EMFILE);
     EXPECT_EQ(failure.Reason(), std::strerror(EMFILE));
+}
+
+// A name that is a symbolic link stands for the file it points to: that file
+// takes the text, replaced only when complete, and the link stays a link. A
+// link to nothing makes the file it names.
+TEST(FileOutput, WritesThroughSymbolicLinks) {
+    const struct Case {
+        const char* name;
+        const char* link;     // made in the folder, pointing to `points`
+        const char* points;
+        const char* second;   // a link to the first, the output when given
+        const char* written;  // the file that takes the text
+    } cases[] = {
+        {"link to a file", "out.h", "real.h", nullptr, "real.h"},
+        {"relative link read from its own folder", "sub/out.h", "../real.h", nullptr, "real.h"},
+        {"link to a link", "first.h", "real.h", "out.h", "real.h"},
+        {"link to nothing", "out.h", "new.h", nullptr, "new.h"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        std::filesystem::create_directory(folder.path() / "sub");
+        folder.Write("real.h", "earlier output");
+        std::filesystem::create_symlink(c.points, folder.path() / c.link);
+        std::filesystem::path output = folder.path() / c.link;
+        if (c.second != nullptr) {
+            std::filesystem::create_symlink(c.link, folder.path() / c.second);
+            output = folder.path() / c.second;
+        }
+        const std::set<std::string> before = folder.Names();
+        {
+            // Not committed: nothing changes.
+            FileOutput abandoned(output);
+            ASSERT_TRUE(abandoned.Open());
+            abandoned.Write(std::string("half"));
+        }
+        EXPECT_EQ(folder.Names(), before);
+        EXPECT_EQ(test::ReadAll(folder.path() / "real.h"), "earlier output");
+        FileOutput target(output);
+        ASSERT_TRUE(target.Open());
+        target.Write(std::string("new text"));
+        target.Commit();
+        EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / c.link));
+        EXPECT_TRUE(std::filesystem::is_symlink(output));
+        EXPECT_EQ(test::ReadAll(folder.path() / c.written), "new text");
+        EXPECT_EQ(test::ReadAll(output), "new text");
+    }
+}
+
+// A FIFO, a character device and a socket are no files to replace: the
+// first two take the text where they are, as a shell's > gives it to them,
+// and stay what they were; a socket cannot be opened, and says so. The
+// device is a copy of /dev/null made here, which takes root.
+TEST(FileOutput, WritesDevicesWhereTheyAre) {
+    test::TempFolder folder;
+    const auto fifo = folder.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0) << std::strerror(errno);
+    const auto device = folder.path() / "null";
+    const bool haveDevice = ::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+    const int noDevice = errno;
+    {
+        // The reader is there first, so the output's open does not wait; the
+        // text fits in the pipe and is read once the output has closed it.
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0) << std::strerror(errno);
+        FileOutput output(fifo);
+        const bool opened = output.Open();
+        if (opened) {
+            output.Reserve(64u << 20);
+            output.Write(std::string("text for a reader"));
+            output.Commit();
+        }
+        std::string read(100, '\0');
+        const ssize_t count = ::read(reader, read.data(), read.size());
+        ::close(reader);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(read.substr(0, count < 0 ? 0 : static_cast<std::size_t>(count)), "text for a reader");
+    }
+    if (haveDevice) {
+        FileOutput output(device);
+        ASSERT_TRUE(output.Open());
+        output.Write(std::string("gone"));
+        output.Commit();
+    }
+    {
+        const auto socketPath = folder.path() / "socket";
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(listener, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(socketPath.native().size(), sizeof address.sun_path);
+        std::strcpy(address.sun_path, socketPath.c_str());
+        const int bound = ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        ::close(listener);
+        ASSERT_EQ(bound, 0) << std::strerror(errno);
+        FileOutput output(socketPath);
+        SystemError failure(0);
+        EXPECT_FALSE(output.Open(&failure));
+        EXPECT_EQ(failure.code(), ENXIO);
+    }
+    struct stat status {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    ASSERT_EQ(::lstat((folder.path() / "socket").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISSOCK(status.st_mode));
+    if (haveDevice) {
+        ASSERT_EQ(::lstat(device.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode));
+        EXPECT_EQ(status.st_rdev, ::makedev(1, 3));
+    }
+    EXPECT_EQ(folder.Names(), haveDevice ? (std::set<std::string>{"fifo", "null", "socket"})
+                                         : (std::set<std::string>{"fifo", "socket"}));
+    if (!haveDevice) {
+        GTEST_SKIP() << "cannot make a device here (" << std::strerror(noDevice)
+                     << "): only the FIFO and the socket are tested";
+    }
 }
 
 // The text goes to a temporary file beside the output, so that the rename

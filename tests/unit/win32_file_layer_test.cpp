@@ -1,6 +1,6 @@
 // The Win32 side of the file layer: the long-path form of a path, the
-// sentence each Win32 error is reported with, and why an output cannot be
-// made, in Windows' words.
+// sentence each Win32 error is reported with, why an output cannot be made,
+// in Windows' words, and a device as the output.
 
 #include <gtest/gtest.h>
 
@@ -159,6 +159,22 @@ TEST(FileOutput, OpenSaysWhatTheSystemRefused) {
     SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
     for (const std::wstring& file : {readOnly, held}) DeleteFileW(file.c_str());
     RemoveDirectoryW((folder + L"\\folder").c_str());
+    EXPECT_TRUE(RemoveDirectoryW(folder.c_str())) << "something was left behind";
+}
+
+// NUL is no file to replace: it takes the text where it is, as it does
+// from a command prompt's >, and nothing is made in the folder on the way.
+// A move over it would fail once the text is complete.
+TEST(FileOutput, WritesNulWhereItIs) {
+    const std::wstring folder = CurrentFolder() + L"\\output-nul-" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    for (const std::wstring& name : {folder + L"\\NUL", std::wstring(L"\\\\.\\NUL")}) {
+        FileOutput output(name);
+        ASSERT_TRUE(output.Open());
+        output.Reserve(1000);
+        output.Write(std::string("text for nobody"));
+        EXPECT_NO_THROW(output.Commit());
+    }
     EXPECT_TRUE(RemoveDirectoryW(folder.c_str())) << "something was left behind";
 }
 
