@@ -79,6 +79,8 @@ async function runStep(page, step) {
                                           page.getByRole('button', {name: button, exact: true}).click()]);
     await download.saveAs(path);
     seen.downloads[button] = download.suggestedFilename();
+    // Where the last run's progress bar ended (hidden once it is done).
+    seen.progress = await page.getByRole('progressbar', {includeHidden: true}).evaluate(bar => bar.value);
   }
   if (step.compare) {
     await page.getByRole('button', {name: 'Compare formats'}).click();
@@ -88,12 +90,19 @@ async function runStep(page, step) {
     seen.compare = await page.locator('#compare-rows tr').evaluateAll(
         rows => rows.map(row => [...row.cells].map(cell => cell.textContent)));
   }
-  if (step.screenshot) {
+  if (step.screenshot || step.canvases) {
     seen.canvases = {};
     for (const name of ['Waveform of the original', 'Waveform of what the chip plays']) {
       seen.canvases[name] = await drawnShare(page, name);
     }
+  }
+  if (step.screenshot) {
     await page.screenshot({path: step.screenshot, fullPage: step.fullPage || false});
+  }
+  if (step.gone) {
+    // Which of these files the engine still holds in its memory (MEMFS).
+    seen.kept = await page.evaluate(async names => (await engine.read(names)).flatMap(
+        (bytes, at) => bytes ? [names[at]] : []), step.gone);
   }
   return seen;
 }

@@ -10,6 +10,7 @@ QUENDREL_NPM_DIR (playwright-core's folder), QUENDREL_WEB_SHOTS (where the
 screenshots are kept)."""
 
 import json
+import math
 import os
 import shlex
 import shutil
@@ -17,6 +18,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import wave
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
@@ -66,6 +68,13 @@ LONG_SECONDS = 15
 TOO_LARGE_OPTIONS = ["--sample", "s32", "--rate", "384000", "--channels", "2"]
 # The Compare table's formats, in its order.
 COMPARED = ["u8", "s16", "ulaw", "alaw", "ima-adpcm", "qoa"]
+# The flash each board leaves for sounds (web/page/budgets.js says why), in the
+# Compare table's column order.
+BOARD_BYTES = [32256 - 10600 - 3000, 65536 - 10600 - 3000, 1310720 - 300000]
+# A 6 kHz whistle at 44.1 kHz, asked for at 8 kHz: above the new rate's 4 kHz
+# Nyquist limit, the resampler takes it all away, so what the chip plays is
+# near silence while the original is loud.
+WHISTLE_OPTIONS = ["--rate", "8000"]
 DAMAGED = {"damaged.wav": b"RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00",
            "notes.txt": b"Not a sound at all, just words.\n",
            "empty.wav": b""}
@@ -110,6 +119,7 @@ def make_sounds(folder):
         "triangle", "300", "vol", "0.6")
     run("sox", "-n", "-r", "48000", "-c", "2", "-b", "24", "chord.flac", "synth", "0.5", "pluck", "C3",
         "pluck", "E3", "vol", "0.7")
+    run("sox", "-n", "-r", "44100", "-c", "1", "-b", "16", "whistle.wav", "synth", "0.5", "sine", "6000", "vol", "0.8")
     run("sox", "-n", "-r", "8000", "-c", "1", "-b", "8", "-e", "unsigned-integer", "long.wav", "synth",
         str(LONG_SECONDS), "sine", "300", "vol", "0.5")
     with open(os.path.join(folder, "huge.wav"), "wb") as f:
@@ -117,6 +127,15 @@ def make_sounds(folder):
     for name, data in DAMAGED.items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
+
+
+def wav_samples(path):
+    """A 16-bit mono WAV's samples as integers, and its rate."""
+    with wave.open(path) as sound:
+        assert sound.getsampwidth() == 2 and sound.getnchannels() == 1, path
+        data = sound.readframes(sound.getnframes())
+        return [int.from_bytes(data[at:at + 2], "little", signed=True) for at in range(0, len(data), 2)], \
+            sound.getframerate()
 
 
 class PageTest(unittest.TestCase):
@@ -133,7 +152,8 @@ class PageTest(unittest.TestCase):
         sound = lambda name: os.path.join(cls.sounds, name)  # noqa: E731
         saved = lambda name: os.path.join(cls.downloads, name)  # noqa: E731
 
-        one_file = [{"open": [sound(n) for n in ("speech.wav", "stereo.wav", "u8.wav", "chord.flac")]}]
+        one_file = [{"open": [sound(n) for n in ("speech.wav", "stereo.wav", "u8.wav", "chord.flac", "whistle.wav")]},
+                    {"options": page_options(WHISTLE_OPTIONS, "whistle.wav"), "canvases": True}]
         for number, (files, args, _) in enumerate(HEADER_CASES):
             if len(files) == 1:
                 one_file.append({"options": page_options(args, files[0]),
@@ -146,17 +166,22 @@ class PageTest(unittest.TestCase):
         one_file.append({"options": page_options(["--align", "3"], "speech.wav")})  # a usage error
         one_file.append({"options": page_options(["--sample", "qoa"], "speech.wav"),
                          "compare": len(COMPARED), "screenshot": os.path.join(SHOTS, "web-page.png"),
-                         "fullPage": True})
+                         "fullPage": True,
+                         "gone": ["speech.wav.h", "stereo.wav.h", "u8.wav.h", "chord.flac.h", "speech-chip.wav",
+                                  "speech-avr.wav", "u8-chip.wav", "u8-avr.wav", "stereo-chip.wav", "whistle-chip.wav"]})
         table = [{"open": [sound("speech.wav"), sound("stereo.wav")]}]
         for number, (files, args, _) in enumerate(HEADER_CASES):
             if len(files) > 1:
-                table.append({"options": page_options(args),
-                              "downloads": [["Download header", saved("header-%d" % number)]]})
+                # A Name typed first is one sound's option: a header of several leaves it out.
+                table.append({"options": dict(page_options(args), Name="voice"),
+                              "downloads": [["Download header", saved("header-%d" % number)]],
+                              "gone": ["sounds.h", "speech-chip.wav", "speech-avr.wav"]})
         damaged = [{"open": [sound(name) for name in DAMAGED]},
                    {"open": [sound("huge.wav")]},
                    {"open": [sound("long.wav")], "options": page_options(TOO_LARGE_OPTIONS, "long.wav")},
                    {"open": [sound("speech.wav")], "options": page_options(["--sample", "u8"], "speech.wav"),
-                    "downloads": [["Download header", saved("after-damaged")]]}]
+                    "downloads": [["Download header", saved("after-damaged")]],
+                    "gone": [*DAMAGED, "huge.wav", "speech.wav.h"]}]
         plan = {"page": "file://" + PAGE, "chromium": CHROMIUM,
                 "groups": [{"name": "one file", "steps": one_file}, {"name": "table", "steps": table},
                            {"name": "damaged", "steps": damaged}]}
@@ -279,17 +304,48 @@ class PageTest(unittest.TestCase):
         self.assertTrue(any(alert.startswith(expected) for alert in long["alerts"]), long["alerts"])
         self.assertIn("after-damaged", os.listdir(self.downloads))
 
-    def test_the_compare_table_gives_the_clis_lengths(self):
+    def test_the_compare_table_gives_the_clis_lengths_snrs_and_seconds(self):
         rows = self.steps("one file")[-1]["compare"]
         self.assertEqual([row[0] for row in rows], COMPARED)
+        original, rate = wav_samples(os.path.join(self.sounds, "speech.wav"))
         for row in rows:
             with self.subTest(sample=row[0]):
-                result, folder = self.native("--firmware", "--sample", row[0], "speech.wav")
+                result, folder = self.native("--firmware", "--sample", row[0], "--preview", "chip.wav", "speech.wav")
                 self.assertEqual(result.returncode, 0, result.stderr)
                 constants, _ = read_firmware_header(self.read(folder, "speech.wav.h"))
-                self.assertEqual(int(row[1].replace(",", "")), constants["SPEECH_LENGTH"])
-                # speech.wav is 16-bit: s16 at its own rate is the original itself.
-                self.assertRegex(row[2], r"^exact$" if row[0] == "s16" else r"^\d+\.\d dB$")
+                length = constants["SPEECH_LENGTH"]
+                self.assertEqual(int(row[1].replace(",", "")), length)
+                # speech.wav is 16-bit mono: s16 at its own rate is the original itself, and every
+                # other preview is measured against its samples as they are.
+                played, _ = wav_samples(os.path.join(folder, "chip.wav"))
+                signal = sum(x * x for x in original[:len(played)])
+                noise = sum((y - x) ** 2 for x, y in zip(original, played))
+                if noise == 0:
+                    self.assertEqual(row[2], "exact")
+                else:
+                    # Shown to a tenth of a dB: a sum in another order may round the other way.
+                    self.assertRegex(row[2], r"^-?\d+\.\d dB$")
+                    self.assertAlmostEqual(float(row[2].removesuffix(" dB")), 10 * math.log10(signal / noise),
+                                           delta=0.06)
+                seconds_per_byte = len(original) / rate / length
+                for shown, budget in zip(row[3:], BOARD_BYTES):
+                    seconds = budget * seconds_per_byte
+                    self.assertAlmostEqual(float(shown.removesuffix(" s")), seconds,
+                                           delta=0.5 if seconds >= 100 else 0.05)
+
+    def test_each_header_download_ends_its_progress_bar(self):
+        for step in self.steps("one file") + self.steps("table") + self.steps("damaged"):
+            if "Download header" in step["downloads"]:
+                self.assertEqual(step["progress"], 1)
+
+    def test_the_engine_keeps_only_the_open_sounds(self):
+        for group in ("one file", "table", "damaged"):
+            self.assertEqual(self.steps(group)[-1]["kept"], [], group)
+
+    def test_the_preview_waveform_is_what_the_chip_plays(self):
+        canvases = self.steps("one file")[1]["canvases"]
+        self.assertGreater(canvases["Waveform of the original"], 0.05)
+        self.assertLess(canvases["Waveform of what the chip plays"], 0.03)
 
     def test_the_waveforms_are_drawn(self):
         step = self.steps("one file")[-1]
