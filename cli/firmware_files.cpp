@@ -14,6 +14,7 @@
 #include "core/files/output.h"
 #include "core/header/header_writer.h"
 #include "core/header/make_header_text.h"
+#include "core/wave/sample_loop.h"
 
 #ifdef QUENDREL_HAVE_CONVERSION
 #include "convert/convert_sound.h"
@@ -63,7 +64,11 @@ ReadSound ConvertFile(const CommandLine& line, const std::filesystem::path& file
     // A file that cannot be opened says why as when its bytes are copied; and
     // a WAV whose data ends early is refused as then, where libsndfile would
     // take it as far as it goes without a word. Closed before libsndfile
-    // opens it: on Windows an input is opened without sharing.
+    // opens it: on Windows an input is opened without sharing. The loop of a
+    // WAV's "smpl" chunk is read here too, as libsndfile versions differ on
+    // where a loop ends; other inputs have none.
+    std::optional<SampleLoop> loop;
+    std::uint32_t loopRate = 0;
     {
         SystemError failure(0);
         const auto input = InputFile::Open(file, &failure);
@@ -71,7 +76,12 @@ ReadSound ConvertFile(const CommandLine& line, const std::filesystem::path& file
             Print(Problem(file, CannotOpen(failure)), errors);
             return {};
         }
-        if (ShortDataRefused(line, file, ReadFirmwareSound(*input, line.format, false), errors)) return {};
+        const FirmwareSoundRead wave = ReadFirmwareSound(*input, line.format, line.allowShort);
+        if (ShortDataRefused(line, file, wave, errors)) return {};
+        if (wave.sound) {
+            loop = wave.sound->loop;
+            loopRate = wave.sound->format.sampleRate;
+        }
     }
     ConvertedSound converted = ConvertSound(file, line.conversion);
     if (!converted.sound) {
@@ -86,6 +96,9 @@ ReadSound ConvertFile(const CommandLine& line, const std::filesystem::path& file
     }
     ReadSound read;
     read.sound = converted.sound;
+    if (loop) {
+        read.sound->loop = ScaleLoop(*loop, loopRate, read.sound->format.sampleRate, FramesOf(*read.sound));
+    }
     read.bytesFile = converted.samples->path();
     read.samples = {read.bytesFile, 0};
     read.spool = std::move(converted.samples);

@@ -105,6 +105,9 @@ void CheckFirmwareHeader(const std::uint8_t* data, std::size_t size) {
     read.sound->name = "fuzz";
     read.sound->fileName = "fuzz.wav";
     Require(read.firstByte + read.sound->length <= size, "an array past the end of the input");
+    const auto& loop = read.sound->loop;
+    Require(!loop || (loop->first < loop->end && loop->end <= quendrel::FramesOf(*read.sound)),
+            "a loop outside the sound");
     const auto text = quendrel::MakeHeaderText(format);
     quendrel::MemoryOutput sink;
     CheckedProgress progress;

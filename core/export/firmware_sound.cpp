@@ -1,5 +1,6 @@
 #include "core/export/firmware_sound.h"
 
+#include "core/wave/sample_loop.h"
 #include "core/wave/wave_format.h"
 
 namespace quendrel {
@@ -31,6 +32,8 @@ FirmwareSoundRead ReadFirmwareSound(ByteSource& source, const HeaderFormat& form
     const FrameCount count = CountFrames(wave, read.held, factFrames);
     sound.framesPerBlock = count.perBlock;
     sound.frames = count.frames;
+    // The loop describes the samples, whatever the array holds.
+    if (const auto loop = ReadSampleLoop(source)) sound.loop = LoopWithin(*loop, count.frames);
     sound.length = format.wholeFile ? source.Size() : read.held;
     read.firstByte = format.wholeFile ? 0 : data.offset;
     read.samplesOffset = data.offset;

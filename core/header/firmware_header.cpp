@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "core/header/c_identifier.h"
 #include "core/header/firmware_names.h"
@@ -29,7 +30,8 @@ std::string Duration(std::uint64_t frames, std::uint32_t rate) {
     return text;
 }
 
-std::uint64_t ConstantValue(const Sound& sound, SoundConstant constant) {
+// Nothing for a constant the sound does not define.
+std::optional<std::uint64_t> ConstantValue(const Sound& sound, SoundConstant constant) {
     switch (constant) {
         case SoundConstant::SampleRate: return sound.format.sampleRate;
         case SoundConstant::Channels: return sound.format.channels;
@@ -38,9 +40,11 @@ std::uint64_t ConstantValue(const Sound& sound, SoundConstant constant) {
         case SoundConstant::FramesPerBlock: return sound.framesPerBlock;
         case SoundConstant::Format: return sound.format.encoding;
         case SoundConstant::Frames: return FramesOf(sound);
+        case SoundConstant::LoopFirst: return sound.loop ? std::optional(sound.loop->first) : std::nullopt;
+        case SoundConstant::LoopEnd: return sound.loop ? std::optional(sound.loop->end) : std::nullopt;
         case SoundConstant::Length: return sound.length;
     }
-    return 0;
+    return std::nullopt;
 }
 
 std::string Plural(std::uint64_t count, const char* one, const char* many) {
@@ -133,7 +137,7 @@ std::string FirmwareHeader::ArrayHead(const Sound& sound) const {
     std::string head = kEol;
     head += Line(comment + " */");
     for (const SoundConstant constant : kSoundConstants) {
-        head += Define(ConstantName(sound.name, constant), ConstantValue(sound, constant));
+        if (const auto value = ConstantValue(sound, constant)) head += Define(ConstantName(sound.name, constant), *value);
     }
     std::string declaration;
     if (format_.align != 0) declaration = "QUENDREL_ALIGNED(" + std::to_string(format_.align) + ") ";

@@ -14,6 +14,8 @@ std::string_view Suffix(SoundConstant constant) {
         case SoundConstant::FramesPerBlock: return "_FRAMES_PER_BLOCK";
         case SoundConstant::Format: return "_FORMAT";
         case SoundConstant::Frames: return "_FRAMES";
+        case SoundConstant::LoopFirst: return "_LOOP_FIRST";
+        case SoundConstant::LoopEnd: return "_LOOP_END";
         case SoundConstant::Length: return "_LENGTH";
     }
     return {};

@@ -12,12 +12,17 @@ namespace quendrel {
 // added here is seen by both.
 
 // The constants of one sound, NAME_SAMPLE_RATE ... NAME_LENGTH, in the order
-// the header defines them.
-enum class SoundConstant { SampleRate, Channels, BitsPerSample, BlockAlign, FramesPerBlock, Format, Frames, Length };
+// the header defines them. Only a sound with a loop defines the two loop
+// constants, but every sound claims their names: whether two names clash
+// must not depend on what the files hold.
+enum class SoundConstant {
+    SampleRate, Channels, BitsPerSample, BlockAlign, FramesPerBlock, Format, Frames, LoopFirst, LoopEnd, Length
+};
 inline constexpr std::array kSoundConstants = {
-    SoundConstant::SampleRate,     SoundConstant::Channels, SoundConstant::BitsPerSample,
+    SoundConstant::SampleRate,     SoundConstant::Channels,  SoundConstant::BitsPerSample,
     SoundConstant::BlockAlign,     SoundConstant::FramesPerBlock,
-    SoundConstant::Format,         SoundConstant::Frames,   SoundConstant::Length,
+    SoundConstant::Format,         SoundConstant::Frames,    SoundConstant::LoopFirst,
+    SoundConstant::LoopEnd,        SoundConstant::Length,
 };
 
 // "CHIME_SAMPLE_RATE" for the sound "chime".

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/wave/sample_loop.h"
 #include "core/wave/wave_format.h"
 #include "core/wave/wave_header.h"
 
@@ -23,6 +24,9 @@ struct Sound {
     // them a frame is a block of format.blockAlign bytes.
     std::uint32_t framesPerBlock = 1;
     std::optional<std::uint64_t> frames;
+    // The first loop of the input's "smpl" chunk, in the array's frames, when
+    // it has one that fits the sound.
+    std::optional<SampleLoop> loop;
 };
 
 // The frames a player plays of the sound.

@@ -16,7 +16,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from wav_file import chunks, read_wav  # noqa: E402
+from wav_file import chunks, read_wav, with_sampler_chunk  # noqa: E402
 
 CLI = os.environ["QUENDREL_CLI"]
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -189,6 +189,37 @@ class CompileTest(unittest.TestCase):
                     compiler, flags = ("gcc", C_FLAGS) if language == "c" else ("g++", CXX_FLAGS)
                     run([compiler, *flags, "-O1", "-I", work, program + ".c", "-o", program])
                     self.assertIn("entries match", run([program]))
+
+    def test_loop_points_compile(self):
+        # A sound with a loop beside one without, in one header: the looped
+        # one's constants hold the first loop, its end one past the chunk's
+        # (which counts its last frame in); the other defines none.
+        with open(self.path("beep.wav"), "rb") as f:
+            beep = f.read()
+        frames = expected(self.path("beep.wav"))["frames"]
+        start, last = frames // 4, frames - 2
+        with open(self.path("looped.wav"), "wb") as f:
+            f.write(with_sampler_chunk(beep, [(start, last), (0, 1)]))
+        for mode in ("entries", "literal"):
+            for language in ("c", "c++"):
+                with self.subTest(mode=mode, language=language):
+                    work = self.path("loop-%s-%s" % (mode, language))
+                    os.makedirs(work)
+                    options = ["--literal"] if mode == "literal" else []
+                    self.convert(*options, "-o", os.path.join(work, "sounds.h"), "--table", "sounds",
+                                 "looped.wav", "beep.wav")
+                    program = os.path.join(work, "check")
+                    with open(program + ".c", "w") as f:
+                        f.write("#include <stdio.h>\n#include \"sounds.h\"\n"
+                                "#if defined(BEEP_LOOP_FIRST) || defined(BEEP_LOOP_END)\n"
+                                "#error \"a sound without a loop defines loop constants\"\n#endif\n"
+                                "int main(void) {\n    int ok = LOOPED_LOOP_FIRST == %du && LOOPED_LOOP_END == %du"
+                                " && LOOPED_LOOP_END <= LOOPED_FRAMES && LOOPED_FRAMES == %du;\n"
+                                "    puts(ok ? \"loop matches\" : \"mismatch\");\n    return ok ? 0 : 1;\n}\n"
+                                % (start, last + 1, frames))
+                    compiler, flags = ("gcc", C_FLAGS) if language == "c" else ("g++", CXX_FLAGS)
+                    run([compiler, *flags, "-O1", "-I", work, program + ".c", "-o", program])
+                    self.assertIn("loop matches", run([program]))
 
     def test_hostile_file_name(self):
         # A name with a line break, a star, question marks and a trailing

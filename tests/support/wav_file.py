@@ -47,3 +47,19 @@ def make_wav(samples: bytes, rate=8000, channels=1, bits=16) -> bytes:
     data = samples + (b"\0" if len(samples) % 2 else b"")
     body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(samples)) + data
     return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def with_sampler_chunk(wav: bytes, loops, claimed=None, cut=0) -> bytes:
+    """`wav` with a smpl chunk after its other chunks: the nine fields of the
+    sampler's header, claiming `claimed` loops (as many as `loops` unless
+    said), then a 24-byte record for each (start, end) of `loops`, the end
+    counted in as the chunk counts it; `cut` bytes of the body left off, its
+    size field saying so. The RIFF size field follows."""
+    rate = parse_wav(wav).rate
+    body = struct.pack("<9I", 0, 0, 10 ** 9 // rate, 60, 0, 0, 0, len(loops) if claimed is None else claimed, 0)
+    for number, (start, end) in enumerate(loops):
+        body += struct.pack("<6I", number, 0, start, end, 0, 0)
+    body = body[:len(body) - cut]
+    chunk = b"smpl" + struct.pack("<I", len(body)) + body + (b"\0" if len(body) % 2 else b"")
+    riff = wav[8:] + chunk
+    return b"RIFF" + struct.pack("<I", len(riff)) + riff
