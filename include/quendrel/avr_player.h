@@ -55,7 +55,7 @@
      sound's end holds the last value and counts an underrun.
 
      QUENDREL_AVR_PLAYER_VERSION is this header's version as a string,
-     "1.1.0", and QUENDREL_AVR_PLAYER_VERSION_MAJOR, _MINOR and _PATCH its
+     "1.1.1", and QUENDREL_AVR_PLAYER_VERSION_MAJOR, _MINOR and _PATCH its
      numbers: the version of this API, not of the program that ships it (the
      Arduino library takes it as its own). A new MINOR adds to the API, a new
      MAJOR changes it.
@@ -76,8 +76,8 @@
 
 #define QUENDREL_AVR_PLAYER_VERSION_MAJOR 1
 #define QUENDREL_AVR_PLAYER_VERSION_MINOR 1
-#define QUENDREL_AVR_PLAYER_VERSION_PATCH 0
-#define QUENDREL_AVR_PLAYER_VERSION "1.1.0"
+#define QUENDREL_AVR_PLAYER_VERSION_PATCH 1
+#define QUENDREL_AVR_PLAYER_VERSION "1.1.1"
 
 #include <stdint.h>
 
@@ -595,7 +595,12 @@ void quendrel_player_stop(void)
 {
     uint8_t sreg = SREG;
     cli();
-    quendrel_player__head = quendrel_player__tail;
+    /* The ring starts again at 0, not where the last sound left it: a mono
+       sound may leave the tail odd, and stereo reads a frame's two bytes at
+       once, which from an odd tail would take the right channel from the
+       byte past the ring every 128 frames. */
+    quendrel_player__head = 0;
+    quendrel_player__tail = 0;
     quendrel_player__starving = 0;
     SREG = sreg;
     quendrel_player__state.decoding = 0;

@@ -40,6 +40,8 @@ MAX_HOLD_S = 0.020  # a new sound starts within 20 ms
 # play()'s result codes, as the header names them.
 WRONG_CHANNELS, WRONG_RATE, BAD_DATA, UNKNOWN_FORMAT = -4, -5, -6, -3
 MARK_BEGUN, MARK_PLAY, MARK_EVENT, MARK_END, MARK_IDLE, MARK_IDLE_END = 1, 2, 3, 4, 5, 6
+# Port B's bits of OC1A and OC1B, from each chip's datasheet.
+PWM_PINS = {"atmega328p": (1, 2), "atmega2560": (5, 6)}
 
 
 def ulaw(code):
@@ -273,6 +275,7 @@ class PlayerCase(unittest.TestCase):
         self.assertEqual(set(values[after:]), {expected[-1]}, "after the last sample the output holds it")
         self.assertEqual(run.said("under"), 0)
         self.assertEqual(run.said("pump"), 0)
+        self.assertEqual(run.said("cli"), 0, "underruns() left the interrupts off")
         self.check_lines(run, start, end)
         return run
 
@@ -322,6 +325,31 @@ class ControlTest(PlayerCase):
         after, _ = follow(values, after, second, True, int(MAX_HOLD_S * 8000), "the second sound")
         self.assertEqual(set(values[after:]), {second[-1]})
         self.assertEqual(run.said("under"), 0)
+
+    def test_a_stereo_sound_after_a_mono_one(self):
+        """A mono sound of an odd number of frames, then begin() again in
+        stereo: every frame of the stereo sound on both pins, and the other
+        port B pins the program made outputs still outputs."""
+        rng = random.Random(5)
+        for chip in ("atmega328p", "atmega2560"):
+            with self.subTest(chip):
+                folder = self.folder("restart-" + chip)
+                for name, channels, frames in (("sound", 1, 201), ("second", 2, 600)):
+                    data = bytes(rng.randrange(1, 256) for _ in range(frames * channels))
+                    write_sound(folder, name, {"SAMPLE_RATE": 8000, "CHANNELS": channels, "BITS_PER_SAMPLE": 8,
+                                               "BLOCK_ALIGN": channels, "FRAMES_PER_BLOCK": 1, "FORMAT": 1,
+                                               "FRAMES": frames, "LENGTH": len(data)}, data)
+                expected = [tuple(data[i:i + 2]) for i in range(0, len(data), 2)]  # u8: the samples as they are
+                a, b = PWM_PINS[chip]
+                others = 0xFF & ~(1 << a | 1 << b)
+                run = self.build_and_run(folder, chip, "RESTART", ["OTHER_PINS=%d" % others])
+                self.assertEqual(run.said("ddrb"), others | 1 << a)
+                self.assertEqual(run.said("ddrb2"), others | 1 << a | 1 << b)
+                self.assertEqual((run.said("again"), run.said("second")), (8000, 0))
+                values, _ = run.ticks(8000, 2, run.mark(MARK_EVENT), run.mark(MARK_END))
+                after, _ = follow(values, 0, expected, True, int(MAX_HOLD_S * 8000), "the stereo sound")
+                self.assertEqual(set(values[after:]), {expected[-1]})
+                self.assertEqual(run.said("under"), 0)
 
     def test_what_it_cannot_play_leaves_the_sound_playing(self):
         cases = [("stereo", 2, "u8", WRONG_CHANNELS), ("32-bit", 1, "s32", UNKNOWN_FORMAT),
