@@ -52,10 +52,19 @@
      The buffer holds QUENDREL_PLAYER_BUFFER bytes (256): 16 ms of a mono
      and 8 ms of a stereo sound at 16 kHz. pump() fills it; the program may
      do that long between calls. A tick that finds it empty before the
-     sound's end holds the last value and counts an underrun.
+     sound's end holds the last value and counts an underrun. pump()
+     decodes QUENDREL_PLAYER_PIECE frames (16) at a time, on the stack (4
+     bytes a frame for the codecs), whenever that many fit.
+
+     A program short of RAM may set either before it first includes this
+     header, in the file of the implementation:
+       #define QUENDREL_PLAYER_BUFFER 128u   (a power of two, up to 256)
+       #define QUENDREL_PLAYER_PIECE 8u      (1 to a quarter of the buffer)
+     Sizes that break these rules stop the compile (#error). A smaller
+     buffer leaves the program less time between calls to pump().
 
      QUENDREL_AVR_PLAYER_VERSION is this header's version as a string,
-     "1.1.0", and QUENDREL_AVR_PLAYER_VERSION_MAJOR, _MINOR and _PATCH its
+     "1.2.0", and QUENDREL_AVR_PLAYER_VERSION_MAJOR, _MINOR and _PATCH its
      numbers: the version of this API, not of the program that ships it (the
      Arduino library takes it as its own). A new MINOR adds to the API, a new
      MAJOR changes it.
@@ -65,19 +74,24 @@
      in the interrupt, or read the sound but through QUENDREL_READ_BYTE,
      pgm_read_byte unless defined before this header (include it before the
      decoders' headers, or define QUENDREL_READ_BYTE first). pgm_read_byte
-     reaches the first 64 KiB of flash.
+     reaches the first 64 KiB of flash. A decoder's header included first
+     without a QUENDREL_READ_BYTE of the program's reads RAM: then the
+     implementation stops the compile (#error "... a decoder's header came
+     first and reads RAM ...") rather than play flash addresses as RAM.
 
    Size
-     RAM: the 256-byte buffer, the decoder's state (a union of the IMA ADPCM
-     and QOA decoders, 78 bytes) and 20 bytes more: 354 bytes.
+     RAM: the buffer (256 bytes unless set), the decoder's state (a union of
+     the IMA ADPCM and QOA decoders, 78 bytes) and 20 bytes more: 354
+     bytes; pump() takes 4 bytes a frame of QUENDREL_PLAYER_PIECE (64) of
+     the stack for the codecs.
 */
 #ifndef QUENDREL_AVR_PLAYER__INCLUDED
 #define QUENDREL_AVR_PLAYER__INCLUDED
 
 #define QUENDREL_AVR_PLAYER_VERSION_MAJOR 1
-#define QUENDREL_AVR_PLAYER_VERSION_MINOR 1
+#define QUENDREL_AVR_PLAYER_VERSION_MINOR 2
 #define QUENDREL_AVR_PLAYER_VERSION_PATCH 0
-#define QUENDREL_AVR_PLAYER_VERSION "1.1.0"
+#define QUENDREL_AVR_PLAYER_VERSION "1.2.0"
 
 #include <stdint.h>
 
@@ -124,9 +138,15 @@ struct quendrel_sound_v2 {
 #define QUENDREL_PLAYER_UNKNOWN_FORMAT (-3)  /* a format or bit depth it does not play */
 #define QUENDREL_PLAYER_WRONG_CHANNELS (-4)  /* channels other than begin()'s */
 #define QUENDREL_PLAYER_WRONG_RATE (-5)      /* a table entry of another rate than begin() was asked */
-#define QUENDREL_PLAYER_BAD_DATA (-6)        /* the codec's decoder refused the data's start */
+#define QUENDREL_PLAYER_BAD_DATA (-6)        /* the codec's decoder refused the sound (QOA: its start, IMA ADPCM: its block) */
 
+/* Sizes a program may set before it first includes this header. */
+#ifndef QUENDREL_PLAYER_BUFFER
 #define QUENDREL_PLAYER_BUFFER 256u
+#endif
+#ifndef QUENDREL_PLAYER_PIECE
+#define QUENDREL_PLAYER_PIECE 16u
+#endif
 /* The PWM's carrier, 62.5 kHz, must stay above twice the sample rate. */
 #define QUENDREL_PLAYER_MAX_RATE 32000ul
 
@@ -301,6 +321,12 @@ QUENDREL_PLAYER__RULE uint8_t quendrel_player__stored_byte(uint8_t kind, uint8_t
 #include <avr/interrupt.h>
 #include <avr/io.h>
 
+/* A decoder's header included before this one, with no QUENDREL_READ_BYTE
+   of the program's, has set its own, which reads RAM: the player would
+   read the flash addresses of the sounds as RAM and play noise. */
+#if defined(QUENDREL_IMA_ADPCM__READS_RAM) || defined(QUENDREL_QOA__READS_RAM)
+#error "quendrel/avr_player.h: a decoder's header came first and reads RAM; include the player first, or define QUENDREL_READ_BYTE(p) as pgm_read_byte(p) before the decoders"
+#endif
 #include "ima_adpcm.h"
 #include "qoa.h"
 
@@ -315,16 +341,24 @@ QUENDREL_PLAYER__RULE uint8_t quendrel_player__stored_byte(uint8_t kind, uint8_t
 #define QUENDREL_PLAYER__PIN_A (1u << PB1)
 #define QUENDREL_PLAYER__PIN_B (1u << PB2)
 #endif
-/* Frames pump() decodes at a time. */
-#define QUENDREL_PLAYER__PIECE 16u
+/* A uint8_t index wraps at 256 by itself; a smaller ring, a power of two,
+   takes the mask. A piece must fit in half the ring in stereo, so that
+   pump() gets a piece ahead while the interrupt plays the other half. */
+#if QUENDREL_PLAYER_BUFFER > 256u || (QUENDREL_PLAYER_BUFFER & (QUENDREL_PLAYER_BUFFER - 1u)) != 0u
+#error "QUENDREL_PLAYER_BUFFER must be a power of two up to 256"
+#endif
+#if QUENDREL_PLAYER_PIECE < 1u || QUENDREL_PLAYER_PIECE * 4u > QUENDREL_PLAYER_BUFFER
+#error "QUENDREL_PLAYER_PIECE must be from 1 to a quarter of QUENDREL_PLAYER_BUFFER"
+#endif
+#define QUENDREL_PLAYER__MASK ((uint8_t)(QUENDREL_PLAYER_BUFFER - 1u))
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* What the interrupt reads. The buffer is 256 bytes so that a uint8_t index
-   wraps by itself; head == tail is empty, so it holds 255 bytes (254 in
-   stereo, which moves two at a time). */
+/* What the interrupt reads. head == tail is empty, so the ring holds a
+   byte less than its size (two in stereo, which moves two at a time; the
+   ring starts at 0, so a stereo frame never straddles its end). */
 static uint8_t quendrel_player__ring[QUENDREL_PLAYER_BUFFER];
 static volatile uint8_t quendrel_player__head;      /* written by pump() */
 static volatile uint8_t quendrel_player__tail;      /* written by the interrupt */
@@ -387,6 +421,9 @@ ISR(TIMER2_COMPA_vect, ISR_NAKED)
         "sts %[ocr1b], r24\n\t"
         /* t = Z - ring, in its low byte alone, where it wraps */
         "1: subi r30, lo8(%[ring])\n\t"
+#if QUENDREL_PLAYER_BUFFER < 256u
+        "andi r30, %[mask]\n\t"
+#endif
         "sts %[tail], r30\n\t"
         "rjmp 3f\n\t"
         "2: lds r24, %[starving]\n\t"
@@ -407,7 +444,8 @@ ISR(TIMER2_COMPA_vect, ISR_NAKED)
         : [sreg] "I"(_SFR_IO_ADDR(SREG)), [tail] "i"(&quendrel_player__tail), [head] "i"(&quendrel_player__head),
           [ring] "i"(quendrel_player__ring), [ocr1a] "n"(_SFR_MEM_ADDR(OCR1AL)),
           [ocr1b] "n"(_SFR_MEM_ADDR(OCR1BL)), [stereo] "i"(&quendrel_player__stereo),
-          [starving] "i"(&quendrel_player__starving), [underruns] "i"(&quendrel_player__underrun_count));
+          [starving] "i"(&quendrel_player__starving), [underruns] "i"(&quendrel_player__underrun_count),
+          [mask] "n"(QUENDREL_PLAYER__MASK));
 }
 
 uint32_t quendrel_player_begin(uint32_t sample_rate, uint8_t channels)
@@ -442,10 +480,19 @@ uint32_t quendrel_player_begin(uint32_t sample_rate, uint8_t channels)
     return timer.rate;
 }
 
+/* Shows the interrupt the bytes before head. The ring is no volatile, so
+   the barrier keeps the compiler from moving its stores after this one,
+   where the interrupt could read a byte before it is written. */
+static inline void quendrel_player__publish(uint8_t head)
+{
+    __asm__ __volatile__("" ::: "memory");
+    quendrel_player__head = head;
+}
+
 /* Frames that fit the buffer now. */
 static uint8_t quendrel_player__room(uint8_t head)
 {
-    uint8_t free_bytes = (uint8_t)(quendrel_player__tail - head - 1u);
+    uint8_t free_bytes = (uint8_t)((quendrel_player__tail - head - 1u) & QUENDREL_PLAYER__MASK);
     return quendrel_player__stereo ? (uint8_t)(free_bytes / 2u) : free_bytes;
 }
 
@@ -459,22 +506,24 @@ static void quendrel_player__fill(uint8_t show)
     uint8_t channels = quendrel_player__state.channels;
     /* A piece at a time: decoding a frame or two as the interrupt takes
        them would cost as much as it plays and never get ahead. */
-    while (quendrel_player__state.decoding && (room = quendrel_player__room(head)) >= QUENDREL_PLAYER__PIECE) {
+    while (quendrel_player__state.decoding && (room = quendrel_player__room(head)) >= QUENDREL_PLAYER_PIECE) {
         if (kind == QUENDREL_PLAYER__IMA || kind == QUENDREL_PLAYER__QOA) {
-            int16_t frames[QUENDREL_PLAYER__PIECE * 2];
-            uint8_t want = QUENDREL_PLAYER__PIECE, i;
+            int16_t frames[QUENDREL_PLAYER_PIECE * 2];
+            uint8_t want = QUENDREL_PLAYER_PIECE, i;
             uint32_t got = kind == QUENDREL_PLAYER__IMA
                                ? quendrel_ima_adpcm_read(&quendrel_player__state.decoder.ima, frames, want)
                                : quendrel_qoa_read(&quendrel_player__state.decoder.qoa, frames, want);
-            for (i = 0; i < (uint8_t)got * channels; ++i)
-                quendrel_player__ring[head++] = quendrel_player__byte(frames[i]);
+            for (i = 0; i < (uint8_t)got * channels; ++i) {
+                quendrel_player__ring[head] = quendrel_player__byte(frames[i]);
+                head = (uint8_t)((head + 1u) & QUENDREL_PLAYER__MASK);
+            }
             if (got < want)
                 quendrel_player__state.decoding = 0;
         } else {
             const uint8_t *p = quendrel_player__state.data;
-            uint8_t n = quendrel_player__state.remaining < QUENDREL_PLAYER__PIECE
+            uint8_t n = quendrel_player__state.remaining < QUENDREL_PLAYER_PIECE
                             ? (uint8_t)quendrel_player__state.remaining
-                            : QUENDREL_PLAYER__PIECE;
+                            : QUENDREL_PLAYER_PIECE;
             uint8_t i, bytes = (uint8_t)(n * channels);
             /* The kind a constant in each case: each inlines to its own few
                instructions, the rule still the one above. */
@@ -495,7 +544,8 @@ static void quendrel_player__fill(uint8_t show)
                     value = quendrel_player__stored_byte(QUENDREL_PLAYER__ALAW, QUENDREL_READ_BYTE(p++));
                     break;
                 }
-                quendrel_player__ring[head++] = value;
+                quendrel_player__ring[head] = value;
+                head = (uint8_t)((head + 1u) & QUENDREL_PLAYER__MASK);
             }
             quendrel_player__state.data = p;
             quendrel_player__state.remaining -= n;
@@ -503,9 +553,9 @@ static void quendrel_player__fill(uint8_t show)
                 quendrel_player__state.decoding = 0;
         }
         if (show)
-            quendrel_player__head = head;
+            quendrel_player__publish(head);
     }
-    quendrel_player__head = head;
+    quendrel_player__publish(head);
     /* The last frame is in: an empty buffer from here on is the end. */
     if (!quendrel_player__state.decoding)
         quendrel_player__starving = 0;
@@ -531,7 +581,7 @@ int quendrel_player_play(const uint8_t *data, uint32_t length, uint16_t format, 
 
     if (kind == QUENDREL_PLAYER__IMA) {
         if (quendrel_ima_adpcm_init(&ima, data, length, channels, block_align, frames) != 0)
-            return QUENDREL_PLAYER_BAD_ARGUMENTS;
+            return QUENDREL_PLAYER_BAD_DATA;
     } else if (kind == QUENDREL_PLAYER__QOA) {
         if (quendrel_qoa_init(&qoa, data, length) != 0)
             return QUENDREL_PLAYER_BAD_DATA;
@@ -595,7 +645,12 @@ void quendrel_player_stop(void)
 {
     uint8_t sreg = SREG;
     cli();
-    quendrel_player__head = quendrel_player__tail;
+    /* The ring starts again at 0, not where the last sound left it: a mono
+       sound may leave the tail odd, and stereo reads a frame's two bytes at
+       once, which from an odd tail would take the right channel from the
+       byte past the ring every 128 frames. */
+    quendrel_player__head = 0;
+    quendrel_player__tail = 0;
     quendrel_player__starving = 0;
     SREG = sreg;
     quendrel_player__state.decoding = 0;
@@ -618,7 +673,7 @@ uint16_t quendrel_player_underruns(void)
 
 #undef QUENDREL_PLAYER__PIN_A
 #undef QUENDREL_PLAYER__PIN_B
-#undef QUENDREL_PLAYER__PIECE
+#undef QUENDREL_PLAYER__MASK
 
 #endif /* QUENDREL_AVR_PLAYER__IMPLEMENTED */
 #endif /* QUENDREL_AVR_PLAYER_IMPLEMENTATION */

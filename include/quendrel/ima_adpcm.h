@@ -84,6 +84,8 @@
 
 #ifndef QUENDREL_READ_BYTE
 #define QUENDREL_READ_BYTE(p) (*(const uint8_t *)(p))
+/* Left defined: the AVR player, which reads flash, refuses to come after it. */
+#define QUENDREL_IMA_ADPCM__READS_RAM
 #endif
 
 /* Every function is static: a program that calls some of them builds

@@ -80,6 +80,8 @@
 
 #ifndef QUENDREL_READ_BYTE
 #define QUENDREL_READ_BYTE(p) (*(const uint8_t *)(p))
+/* Left defined: the AVR player, which reads flash, refuses to come after it. */
+#define QUENDREL_QOA__READS_RAM
 #endif
 
 /* Every function is static: a program that calls some of them builds

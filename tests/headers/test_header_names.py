@@ -58,7 +58,7 @@ API = {
         "quendrel_player_stop", "quendrel_player_underruns",
         "QUENDREL_PLAYER_OK", "QUENDREL_PLAYER_NOT_BEGUN", "QUENDREL_PLAYER_BAD_ARGUMENTS",
         "QUENDREL_PLAYER_UNKNOWN_FORMAT", "QUENDREL_PLAYER_WRONG_CHANNELS", "QUENDREL_PLAYER_WRONG_RATE",
-        "QUENDREL_PLAYER_BAD_DATA", "QUENDREL_PLAYER_BUFFER", "QUENDREL_PLAYER_MAX_RATE",
+        "QUENDREL_PLAYER_BAD_DATA", "QUENDREL_PLAYER_BUFFER", "QUENDREL_PLAYER_PIECE", "QUENDREL_PLAYER_MAX_RATE",
         # A sound table's entry, which the sound headers define too.
         "quendrel_sound_v2", "QUENDREL_SOUND_V2_TYPE", "QUENDREL_FORMAT_QOA",
     },
@@ -66,9 +66,11 @@ API = {
 ALL_API = set().union(*API.values())
 # An internal: its header's prefix, then two underscores.
 INTERNAL = re.compile(r"^(quendrel_(ima_adpcm|qoa|player)|QUENDREL_(IMA_ADPCM|QOA|PLAYER|AVR_PLAYER))__[A-Za-z0-9]")
-# The only internal macros a program still sees after the headers.
+# The only internal macros a program still sees after the headers: the
+# include guards, and the decoders' mark that their QUENDREL_READ_BYTE reads
+# RAM, which the player's implementation refuses to follow.
 GUARDS = {"QUENDREL_IMA_ADPCM__INCLUDED", "QUENDREL_QOA__INCLUDED", "QUENDREL_AVR_PLAYER__INCLUDED",
-          "QUENDREL_AVR_PLAYER__IMPLEMENTED"}
+          "QUENDREL_AVR_PLAYER__IMPLEMENTED", "QUENDREL_IMA_ADPCM__READS_RAM", "QUENDREL_QOA__READS_RAM"}
 NAME = re.compile(r"\b(?:quendrel|QUENDREL)_\w+")
 
 DECODERS = "#include <quendrel/ima_adpcm.h>\n#include <quendrel/qoa.h>\n"

@@ -6,7 +6,9 @@
 
    It marks where it is by writing GPIOR0 (MARK_*, below), and sends
    "rate N" (what begin() made), "play R" (what play() returned, and so on
-   for the other calls) and at the end "under N" (underruns).
+   for the other calls) and at the end "cli 1" if the interrupts were off
+   after a call to underruns() between calls to pump() ("cli 0" if not) and
+   "under N" (underruns).
 
    CASE_* picks what else it does:
      CASE_PLAY      the sound to its end
@@ -18,6 +20,10 @@
                     then of ENTRY
      CASE_RATES     what begin() returns for each of RATES, for 2 and 3
                     channels, and play() after a begin() that failed
+     CASE_RESTART   other port B pins (OTHER_PINS) made outputs before
+                    begin(); the sound to its end, then begin() again for
+                    `second` (second.h, of other channels) and that to its
+                    end; says DDRB after each begin() ("ddrb", "ddrb2")
      CASE_SHARE     no lines: counts the 1 ms units of work done while the
                     sound plays ("units N"), after SHARE_UNITS of them before
                     begin(), for the share of the chip left to the program */
@@ -30,7 +36,7 @@
 #include <quendrel/avr_player.h>
 
 #include "sound.h"
-#if defined(CASE_SECOND) || defined(CASE_REFUSED)
+#if defined(CASE_SECOND) || defined(CASE_REFUSED) || defined(CASE_RESTART)
 #include "second.h"
 #endif
 
@@ -160,8 +166,14 @@ int main(void)
         mark(MARK_IDLE_END);
     }
 #endif
+#ifdef CASE_RESTART
+    DDRB = OTHER_PINS;
+#endif
     say("rate", (int32_t)quendrel_player_begin(SOUND_SAMPLE_RATE, SOUND_CHANNELS));
     mark(MARK_BEGUN);
+#ifdef CASE_RESTART
+    say("ddrb", DDRB);
+#endif
 
 #ifdef CASE_SHARE
     {
@@ -178,6 +190,7 @@ int main(void)
 #else
     uint16_t next_line = 100;
     uint8_t event_done = 0;
+    uint8_t interrupts_lost = 0;
     mark(MARK_PLAY);
 #ifdef CASE_TABLE
     say("refused", quendrel_player_play_entry(&sounds[ENTRY_REFUSED]));
@@ -188,6 +201,10 @@ int main(void)
     while (quendrel_player_pump()) {
         uint16_t ms;
         work();
+        /* Asking for the count must leave the interrupts as they were. */
+        (void)quendrel_player_underruns();
+        if (!(SREG & (1u << SREG_I)))
+            interrupts_lost = 1;
         ms = now();
 #if defined(CASE_STOP) || defined(CASE_SECOND) || defined(CASE_REFUSED)
         if (!event_done && ms >= STOP_MS) {
@@ -207,7 +224,17 @@ int main(void)
         }
     }
     (void)event_done;
+#ifdef CASE_RESTART
+    say("again", (int32_t)quendrel_player_begin(SECOND_SAMPLE_RATE, SECOND_CHANNELS));
+    say("ddrb2", DDRB);
+    mark(MARK_EVENT);
+    say("second", quendrel_player_play(second, SECOND_LENGTH, SECOND_FORMAT, SECOND_CHANNELS, SECOND_BITS_PER_SAMPLE,
+                                       SECOND_BLOCK_ALIGN, SECOND_FRAMES));
+    while (quendrel_player_pump())
+        work();
+#endif
     mark(MARK_END);
+    say("cli", interrupts_lost);
 #endif
     say("under", quendrel_player_underruns());
     say("pump", quendrel_player_pump());

@@ -40,6 +40,8 @@ MAX_HOLD_S = 0.020  # a new sound starts within 20 ms
 # play()'s result codes, as the header names them.
 WRONG_CHANNELS, WRONG_RATE, BAD_DATA, UNKNOWN_FORMAT = -4, -5, -6, -3
 MARK_BEGUN, MARK_PLAY, MARK_EVENT, MARK_END, MARK_IDLE, MARK_IDLE_END = 1, 2, 3, 4, 5, 6
+# Port B's bits of OC1A and OC1B, from each chip's datasheet.
+PWM_PINS = {"atmega328p": (1, 2), "atmega2560": (5, 6)}
 
 
 def ulaw(code):
@@ -261,10 +263,10 @@ class PlayerCase(unittest.TestCase):
         self.assertEqual(len(frames), constants["FRAMES"])
         return constants, data, frames
 
-    def play_whole(self, chip, rate, channels, sample):
-        folder = self.folder("%s-%d-%d-%s" % (chip, rate, channels, sample))
+    def play_whole(self, chip, rate, channels, sample, defines=()):
+        folder = self.folder("-".join(["%s-%d-%d-%s" % (chip, rate, channels, sample), *defines]))
         constants, _, expected = self.sound(folder, "sound", rate, channels, sample)
-        run = self.build_and_run(folder, chip, "PLAY")
+        run = self.build_and_run(folder, chip, "PLAY", defines)
         self.assertEqual(run.said("rate"), rate)
         self.assertEqual(run.said("play"), 0)
         start, end = run.mark(MARK_PLAY), run.mark(MARK_END)
@@ -273,6 +275,7 @@ class PlayerCase(unittest.TestCase):
         self.assertEqual(set(values[after:]), {expected[-1]}, "after the last sample the output holds it")
         self.assertEqual(run.said("under"), 0)
         self.assertEqual(run.said("pump"), 0)
+        self.assertEqual(run.said("cli"), 0, "underruns() left the interrupts off")
         self.check_lines(run, start, end)
         return run
 
@@ -322,6 +325,46 @@ class ControlTest(PlayerCase):
         after, _ = follow(values, after, second, True, int(MAX_HOLD_S * 8000), "the second sound")
         self.assertEqual(set(values[after:]), {second[-1]})
         self.assertEqual(run.said("under"), 0)
+
+    def test_a_stereo_sound_after_a_mono_one(self):
+        """A mono sound of an odd number of frames, then begin() again in
+        stereo: every frame of the stereo sound on both pins, and the other
+        port B pins the program made outputs still outputs."""
+        rng = random.Random(5)
+        for chip in ("atmega328p", "atmega2560"):
+            with self.subTest(chip):
+                folder = self.folder("restart-" + chip)
+                for name, channels, frames in (("sound", 1, 201), ("second", 2, 600)):
+                    data = bytes(rng.randrange(1, 256) for _ in range(frames * channels))
+                    write_sound(folder, name, {"SAMPLE_RATE": 8000, "CHANNELS": channels, "BITS_PER_SAMPLE": 8,
+                                               "BLOCK_ALIGN": channels, "FRAMES_PER_BLOCK": 1, "FORMAT": 1,
+                                               "FRAMES": frames, "LENGTH": len(data)}, data)
+                expected = [tuple(data[i:i + 2]) for i in range(0, len(data), 2)]  # u8: the samples as they are
+                a, b = PWM_PINS[chip]
+                others = 0xFF & ~(1 << a | 1 << b)
+                run = self.build_and_run(folder, chip, "RESTART", ["OTHER_PINS=%d" % others])
+                self.assertEqual(run.said("ddrb"), others | 1 << a)
+                self.assertEqual(run.said("ddrb2"), others | 1 << a | 1 << b)
+                self.assertEqual((run.said("again"), run.said("second")), (8000, 0))
+                values, _ = run.ticks(8000, 2, run.mark(MARK_EVENT), run.mark(MARK_END))
+                after, _ = follow(values, 0, expected, True, int(MAX_HOLD_S * 8000), "the stereo sound")
+                self.assertEqual(set(values[after:]), {expected[-1]})
+                self.assertEqual(run.said("under"), 0)
+
+    def test_a_smaller_buffer_and_piece(self):
+        """The sizes a program may set: a 64-byte ring decoded 8 frames at a
+        time plays every sample on its tick, mono and stereo (where a frame
+        must not straddle the ring's end), and takes 64 bytes of RAM."""
+        sizes = ["QUENDREL_PLAYER_BUFFER=64u", "QUENDREL_PLAYER_PIECE=8u"]
+        for sample, channels in (("u8", 1), ("ima-adpcm", 2)):
+            with self.subTest(sample=sample, channels=channels):
+                run = self.play_whole(self.chip, 8000, channels, sample, sizes)
+                self.assertLessEqual(run.isr_max, 80)
+                elf = os.path.join(self.temp.name, "-".join(["%s-8000-%d-%s" % (self.chip, channels, sample), *sizes]),
+                                   "firmware.elf")
+                symbols = subprocess.run(["avr-nm", "-S", elf], capture_output=True, text=True, check=True).stdout
+                ring = re.search(r"^[0-9a-f]+ ([0-9a-f]+) \w quendrel_player__ring$", symbols, re.M)
+                self.assertEqual(int(ring.group(1), 16), 64)
 
     def test_what_it_cannot_play_leaves_the_sound_playing(self):
         cases = [("stereo", 2, "u8", WRONG_CHANNELS), ("32-bit", 1, "s32", UNKNOWN_FORMAT),
@@ -389,12 +432,20 @@ class ControlTest(PlayerCase):
                                                     "FRAMES": 300, "LENGTH": 1000},
                   bytes(rng.randrange(256) for _ in range(1000))),
                  ("qoa cut short", dict(constants, LENGTH=len(data) // 2), data[:len(data) // 2]),
-                 ("qoa noise", constants, data[:16] + bytes(rng.randrange(256) for _ in range(len(data) - 16)))]
+                 ("qoa noise", constants, data[:16] + bytes(rng.randrange(256) for _ in range(len(data) - 16))),
+                 # What the codecs' decoders refuse at once: BAD_DATA for both.
+                 ("ima of a block the rule refuses", {"SAMPLE_RATE": 8000, "CHANNELS": 1, "BITS_PER_SAMPLE": 4,
+                                                      "BLOCK_ALIGN": 250, "FRAMES_PER_BLOCK": 493, "FORMAT": 0x11,
+                                                      "FRAMES": 400, "LENGTH": 250},
+                  bytes([0, 0, 3, 0]) + bytes(rng.randrange(256) for _ in range(246))),
+                 ("qoa without its magic", constants, b"qoaF" + data[4:])]
+        refused = {"ima of a block the rule refuses", "qoa without its magic"}
         for name, sound_constants, sound_data in cases:
             with self.subTest(name):
                 folder = self.folder("damaged-" + name.replace(" ", "-"))
                 write_sound(folder, "sound", sound_constants, sound_data)
                 expected, taken = decode(folder, sound_constants, sound_data)
+                self.assertEqual(taken, name not in refused, "this machine's decoder takes it")
                 run = self.build_and_run(folder, self.chip, "PLAY")
                 self.assertEqual(run.said("play"), 0 if taken else BAD_DATA)
                 self.assertEqual(run.said("pump"), 0)
@@ -403,6 +454,46 @@ class ControlTest(PlayerCase):
                     after, _ = follow(values, 0, expected, True, int(MAX_HOLD_S * 8000), name)
                     self.assertEqual(set(values[after:]), {expected[-1]})
                 self.assertEqual(run.said("under"), 0)
+
+
+class CompileTest(unittest.TestCase):
+    """What the player's implementation refuses to compile: a decoder's
+    header before it that reads RAM, and sizes it cannot use."""
+
+    def compile(self, program):
+        with tempfile.TemporaryDirectory() as folder:
+            source = os.path.join(folder, "program.c")
+            with open(source, "w") as f:
+                f.write(program)
+            return subprocess.run(["avr-gcc", "-mmcu=atmega328p", "-std=c99", "-Os", "-Wall", "-Wextra", "-Werror",
+                                   "-I", os.path.join(ROOT, "include"), "-c", source, "-o", source + ".o"],
+                                  capture_output=True, text=True)
+
+    def test_what_stops_the_compile(self):
+        if ref.missing("avr-gcc"):
+            self.skipTest("avr-gcc is not installed (scripts/install-deps installs it)")
+        player = "#define QUENDREL_AVR_PLAYER_IMPLEMENTATION\n#include <quendrel/avr_player.h>\n"
+        qoa, ima = "#include <quendrel/qoa.h>\n", "#include <quendrel/ima_adpcm.h>\n"
+        flash_reader = "#include <avr/pgmspace.h>\n#define QUENDREL_READ_BYTE(p) pgm_read_byte(p)\n"
+        first = "a decoder's header came first and reads RAM"
+        cases = [("qoa.h first", qoa + player, first),
+                 ("ima_adpcm.h first", ima + player, first),
+                 ("the player first", player + qoa + ima, None),
+                 ("a flash reader before the decoders", flash_reader + ima + qoa + player, None),
+                 ("a buffer of 100 bytes", "#define QUENDREL_PLAYER_BUFFER 100u\n" + player, "a power of two up to 256"),
+                 ("a buffer of 512 bytes", "#define QUENDREL_PLAYER_BUFFER 512u\n" + player, "a power of two up to 256"),
+                 ("a piece over a quarter", "#define QUENDREL_PLAYER_BUFFER 64u\n#define QUENDREL_PLAYER_PIECE 17u\n"
+                  + player, "from 1 to a quarter of QUENDREL_PLAYER_BUFFER"),
+                 ("a piece of 0", "#define QUENDREL_PLAYER_PIECE 0u\n" + player,
+                  "from 1 to a quarter of QUENDREL_PLAYER_BUFFER")]
+        for name, program, refusal in cases:
+            with self.subTest(name):
+                result = self.compile(program)
+                if refusal is None:
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                else:
+                    self.assertNotEqual(result.returncode, 0)
+                    self.assertIn(refusal, result.stderr)
 
 
 class RateTest(PlayerCase):
