@@ -64,7 +64,7 @@
      buffer leaves the program less time between calls to pump().
 
      QUENDREL_AVR_PLAYER_VERSION is this header's version as a string,
-     "1.2.0", and QUENDREL_AVR_PLAYER_VERSION_MAJOR, _MINOR and _PATCH its
+     "1.1.0", and QUENDREL_AVR_PLAYER_VERSION_MAJOR, _MINOR and _PATCH its
      numbers: the version of this API, not of the program that ships it (the
      Arduino library takes it as its own). A new MINOR adds to the API, a new
      MAJOR changes it.
@@ -89,9 +89,9 @@
 #define QUENDREL_AVR_PLAYER__INCLUDED
 
 #define QUENDREL_AVR_PLAYER_VERSION_MAJOR 1
-#define QUENDREL_AVR_PLAYER_VERSION_MINOR 2
+#define QUENDREL_AVR_PLAYER_VERSION_MINOR 1
 #define QUENDREL_AVR_PLAYER_VERSION_PATCH 0
-#define QUENDREL_AVR_PLAYER_VERSION "1.2.0"
+#define QUENDREL_AVR_PLAYER_VERSION "1.1.0"
 
 #include <stdint.h>
 
