@@ -137,15 +137,18 @@ typedef struct quendrel_ima_adpcm {
     const uint8_t *data;
     uint32_t length;
     uint32_t frames;          /* frames in the sound */
+    uint16_t block_align;
+    uint8_t channels;
+    uint8_t damaged;          /* nonzero once bad data ended the stream */
+    /* From here on, what changes as the sound is read: a copy of it taken
+       at a frame brings the decoder back there at once (the AVR player's
+       gapless loops). */
     uint32_t position;        /* the next frame read returns */
     uint32_t block_offset;    /* the current block's first byte */
-    uint16_t block_align;
     uint16_t block_frame;     /* the next frame's index in its block */
     uint16_t block_frames;    /* frames the current block holds, 0 before its header is read */
     int16_t predictor[2];
     uint8_t step_index[2];
-    uint8_t channels;
-    uint8_t damaged;          /* nonzero once bad data ended the stream */
 } quendrel_ima_adpcm;
 
 /* The 89 steps, as a list the tables below are made from. */

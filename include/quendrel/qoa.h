@@ -145,14 +145,17 @@ typedef struct quendrel_qoa {
     uint32_t length;
     uint32_t frames;         /* frames (samples per channel) in the sound */
     uint32_t sample_rate;
+    uint8_t channels;
+    uint8_t damaged;         /* nonzero once bad data ended the stream */
+    /* From here on, what changes as the sound is read: a copy of it taken
+       at a frame brings the decoder back there at once (the AVR player's
+       gapless loops). */
     uint32_t position;       /* the next frame read returns */
     uint32_t frame_offset;   /* the current QOA frame's first byte */
     uint16_t frame_samples;  /* frames the current QOA frame holds, 0 before its header is read */
     uint16_t frame_left;     /* of those, not read yet */
     uint8_t slice;           /* the slice holding the next frame */
     uint8_t slice_sample;    /* and its index there */
-    uint8_t channels;
-    uint8_t damaged;         /* nonzero once bad data ended the stream */
     quendrel_qoa__channel lms[QUENDREL_QOA_MAX_CHANNELS];
 } quendrel_qoa;
 

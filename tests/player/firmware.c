@@ -26,7 +26,14 @@
                     end; says DDRB after each begin() ("ddrb", "ddrb2")
      CASE_SHARE     no lines: counts the 1 ms units of work done while the
                     sound plays ("units N"), after SHARE_UNITS of them before
-                    begin(), for the share of the chip left to the program */
+                    begin(), for the share of the chip left to the program
+     CASE_SCRIPT    the calls of script.h's `script` (below), each at its
+                    time: begin(SCRIPT_RATE, SCRIPT_CHANNELS), then each step
+                    when its time has come, marked 16 + its index, its
+                    result said as "sI R"; before the pump() that follows,
+                    mark 8, and the ticks queued then said as "qI N" (I the
+                    first of those steps); to the end of the last step and
+                    of all there is to hear */
 #include <avr/interrupt.h>
 #include <avr/io.h>
 #include <avr/sleep.h>
@@ -40,7 +47,22 @@
 #include "second.h"
 #endif
 
-enum { MARK_BEGUN = 1, MARK_PLAY = 2, MARK_EVENT = 3, MARK_END = 4, MARK_IDLE = 5, MARK_IDLE_END = 6 };
+enum { MARK_BEGUN = 1, MARK_PLAY = 2, MARK_EVENT = 3, MARK_END = 4, MARK_IDLE = 5, MARK_IDLE_END = 6, MARK_BEGIN = 7,
+       MARK_PUMP = 8, MARK_STEP = 16 };
+
+#ifdef CASE_SCRIPT
+/* A step of a script: at `ms` after begin(), a call on `voice`. */
+enum { DO_START, DO_LOOP, DO_VOLUME, DO_STOP_VOICE, DO_STOP, DO_END, DO_PLAYING, DO_PLAY };
+struct step {
+    uint16_t ms;
+    uint8_t what;
+    uint8_t voice;
+    const struct quendrel_sound_v2 *sound; /* DO_START: where it lies; DO_PLAY: in RAM */
+    uint32_t first, end;                   /* DO_LOOP; DO_VOLUME: first is the volume */
+    uint16_t count;
+};
+#include "script.h"
+#endif
 
 static volatile uint16_t milliseconds;
 
@@ -123,7 +145,98 @@ static void work(void)
         _delay_loop_2(4000);
 }
 
-#ifndef CASE_TABLE
+#ifdef CASE_SCRIPT
+static int32_t take_step(const struct step *step)
+{
+    const struct quendrel_sound_v2 *sound = step->sound;
+    switch (step->what) {
+    case DO_START:
+        return quendrel_player_start(step->voice, sound);
+    case DO_LOOP:
+        return quendrel_player_loop(step->voice, step->first, step->end, step->count);
+    case DO_VOLUME:
+        quendrel_player_volume(step->voice, (uint16_t)step->first);
+        return 0;
+    case DO_STOP_VOICE:
+        quendrel_player_stop_voice(step->voice);
+        return 0;
+    case DO_STOP:
+        quendrel_player_stop();
+        return 0;
+    case DO_END:
+        quendrel_player_end();
+        return 0;
+    case DO_PLAYING:
+        return quendrel_player_playing(step->voice);
+    default:
+        return quendrel_player_play(sound->data, sound->length, sound->format, (uint8_t)sound->channels,
+                                    sound->bits_per_sample, sound->block_align, sound->frames);
+    }
+}
+
+/* "sI R": step I's result; "qI N": the ticks queued when step I and
+   those with it were taken. */
+static void say_step(char what, uint8_t i, int32_t result)
+{
+    char name[4];
+    name[0] = what;
+    name[1] = (char)('0' + i / 10u);
+    name[2] = (char)('0' + i % 10u);
+    name[3] = 0;
+    say(name, result);
+}
+
+static void run_script(void)
+{
+    static int32_t results[sizeof script / sizeof script[0]];
+    uint8_t i = 0, n = (uint8_t)(sizeof script / sizeof script[0]);
+    uint8_t interrupts_lost = 0;
+    uint16_t start, next_line = 100;
+    mark(MARK_BEGIN);
+    say("rate", (int32_t)quendrel_player_begin(SCRIPT_RATE, SCRIPT_CHANNELS));
+    mark(MARK_BEGUN);
+    start = now();
+    for (;;) {
+        uint16_t ms = (uint16_t)(now() - start);
+        uint8_t heard, first = i, queued = 0;
+        while (i < n && script[i].ms <= ms) {
+            mark((uint8_t)(MARK_STEP + i));
+            results[i] = take_step(&script[i]);
+            ++i;
+        }
+        /* The steps act from the tick the next pump() mixes first: the
+           ticks queued now, after the one playing. */
+        if (i != first) {
+            queued = quendrel_player__queued();
+            mark(MARK_PUMP);
+        }
+        heard = quendrel_player_pump();
+        if (i != first) {
+            uint8_t j;
+            for (j = first; j < i; ++j)
+                say_step('s', j, results[j]);
+            say_step('q', first, queued);
+        }
+        if (!heard && i == n)
+            break;
+        work();
+        /* Asking for the count must leave the interrupts as they were. */
+        (void)quendrel_player_underruns();
+        if (!(SREG & (1u << SREG_I)))
+            interrupts_lost = 1;
+        if (ms >= next_line) {
+            say("t", ms);
+            next_line = (uint16_t)(next_line + 100u);
+        }
+    }
+    mark(MARK_END);
+    say("cli", interrupts_lost);
+    say("under", quendrel_player_underruns());
+    end_run();
+}
+#endif
+
+#if !defined(CASE_TABLE) && !defined(CASE_SCRIPT)
 static int play_sound(void)
 {
     return quendrel_player_play(sound, SOUND_LENGTH, SOUND_FORMAT, SOUND_CHANNELS, SOUND_BITS_PER_SAMPLE,
@@ -143,6 +256,9 @@ int main(void)
     TIMSK0 = (uint8_t)(1u << OCIE0A);
 
     sei();
+#ifdef CASE_SCRIPT
+    run_script();
+#else
 #ifdef CASE_RATES
     {
         static const uint32_t rates[] = {RATES};
@@ -239,4 +355,5 @@ int main(void)
     say("under", quendrel_player_underruns());
     say("pump", quendrel_player_pump());
     end_run();
+#endif
 }

@@ -82,9 +82,10 @@ def make_header(folder, name, source, rate, channels, sample, options=()):
     return {key[len(prefix):]: value for key, value in constants.items() if key.startswith(prefix)}, arrays[name]
 
 
-def decode(folder, constants, data):
-    """The frames this machine's decoders give for an array, as lists of
-    channel bytes, and whether the decoder took it at all."""
+def decode16(folder, constants, data):
+    """The frames this machine's decoders give for an array, as tuples of
+    16-bit samples (8-bit PCM as (u8 - 128) * 256, G.711 expanded), and
+    whether the decoder took it at all."""
     frames, channels, bits = constants["FRAMES"], constants["CHANNELS"], constants["BITS_PER_SAMPLE"]
     fmt = constants["FORMAT"]
     if fmt in (0x11, FORMAT_QOA):
@@ -95,20 +96,25 @@ def decode(folder, constants, data):
         if run.returncode == 2:
             return [], False
         assert run.returncode == 0, run.stderr
-        pcm = struct.unpack("<%dh" % (len(run.stdout) // 2), run.stdout)
-        values = [top_byte(s) for s in pcm]
+        values = list(struct.unpack("<%dh" % (len(run.stdout) // 2), run.stdout))
     elif fmt == 1 and bits == 16:
-        values = [top_byte(s) for s in struct.unpack("<%dh" % (len(data) // 2), data)]
+        values = list(struct.unpack("<%dh" % (len(data) // 2), data))
     elif fmt == 1 and bits == 8:
-        values = list(data)
+        values = [(b - 128) * 256 for b in data]
     elif fmt == 7:
-        values = [top_byte(ulaw(b)) for b in data]
+        values = [ulaw(b) for b in data]
     elif fmt == 6:
-        values = [top_byte(alaw(b)) for b in data]
+        values = [alaw(b) for b in data]
     else:
         raise AssertionError("no expectation for format %d" % fmt)
     values = values[:frames * channels]
-    return [tuple(values[i:i + channels]) for i in range(0, len(values), channels)], True
+    return [tuple(values[i:i + channels]) for i in range(0, len(values) - channels + 1, channels)], True
+
+
+def decode(folder, constants, data):
+    """The same frames as the bytes a voice alone at full volume puts on the pins."""
+    frames, taken = decode16(folder, constants, data)
+    return [tuple(top_byte(s) for s in frame) for frame in frames], taken
 
 
 def write_sound(folder, name, constants, data):
