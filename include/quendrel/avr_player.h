@@ -617,18 +617,31 @@ int quendrel_player_play(const uint8_t *data, uint32_t length, uint16_t format, 
     return QUENDREL_PLAYER_OK;
 }
 
+/* A table's entries and the sounds' descriptors are in flash with their
+   arrays (--attribute PROGMEM): copied out as the sound's bytes are read. */
+static void quendrel_player__load_sound(struct quendrel_sound_v2 *to, const struct quendrel_sound_v2 *from)
+{
+    uint8_t *out = (uint8_t *)to;
+    const uint8_t *in = (const uint8_t *)from;
+    uint8_t i;
+    for (i = 0; i < sizeof *to; ++i)
+        out[i] = QUENDREL_READ_BYTE(in + i);
+}
+
 int quendrel_player_play_entry(const struct quendrel_sound_v2 *entry)
 {
+    struct quendrel_sound_v2 sound;
     if (entry == 0)
         return QUENDREL_PLAYER_BAD_ARGUMENTS;
     if (quendrel_player__state.rate_asked == 0)
         return QUENDREL_PLAYER_NOT_BEGUN;
-    if (entry->sample_rate != quendrel_player__state.rate_asked)
+    quendrel_player__load_sound(&sound, entry);
+    if (sound.sample_rate != quendrel_player__state.rate_asked)
         return QUENDREL_PLAYER_WRONG_RATE;
-    if (entry->channels > 2u)
+    if (sound.channels > 2u)
         return QUENDREL_PLAYER_WRONG_CHANNELS;
-    return quendrel_player_play(entry->data, entry->length, entry->format, (uint8_t)entry->channels,
-                                entry->bits_per_sample, entry->block_align, entry->frames);
+    return quendrel_player_play(sound.data, sound.length, sound.format, (uint8_t)sound.channels,
+                                sound.bits_per_sample, sound.block_align, sound.frames);
 }
 
 uint8_t quendrel_player_pump(void)
