@@ -59,6 +59,40 @@ std::string Dimension(const Sound& sound, bool literal) {
     return literal ? length + " + 1" : length;
 }
 
+// What --attribute puts after a declarator: the arrays, their descriptors
+// and the table all go where it says (a sound board's table costs no RAM).
+std::string Attribute(const HeaderFormat& format) {
+    return format.attribute.empty() ? std::string() : " " + format.attribute;
+}
+
+// A struct quendrel_sound_v2's initialiser for `sound`, from the sound's
+// constants: the descriptor's and the table entry's, which C requires to be
+// constant expressions (another static object is not one).
+std::string SoundFields(const Sound& sound) {
+    const auto name = [&sound](SoundConstant constant) { return ConstantName(sound.name, constant); };
+    return "{" + sound.name + ", " + name(SoundConstant::Length) + ", " + name(SoundConstant::SampleRate) + ", " +
+           name(SoundConstant::Frames) + ", " + name(SoundConstant::FramesPerBlock) + ", " +
+           name(SoundConstant::Channels) + ", " + name(SoundConstant::BitsPerSample) + ", " +
+           name(SoundConstant::Format) + ", " + name(SoundConstant::BlockAlign) + "}";
+}
+
+// Several headers with descriptors or tables may meet in one file; the type
+// once. Its name changes with its layout: the earlier layout was struct
+// quendrel_sound, and a program whose files were written by different
+// versions must not take one layout for the other (in C++ two definitions
+// under one name would meet without a word).
+std::string SoundType() {
+    return Line("#ifndef QUENDREL_SOUND_V2_TYPE") + Line("#define QUENDREL_SOUND_V2_TYPE") +
+           Line("struct quendrel_sound_v2 {") + Line("    const uint8_t *data;") + Line("    uint32_t length;") +
+           Line("    uint32_t sample_rate;") + Line("    uint32_t frames;") + Line("    uint32_t frames_per_block;") +
+           Line("    uint16_t channels;") + Line("    uint16_t bits_per_sample;") + Line("    uint16_t format;") +
+           Line("    uint16_t block_align;") + Line("};") + Line("#endif");
+}
+
+// A whole file's array is the file, not a sound a player could start from
+// its fields: it has no descriptor.
+bool HasDescriptors(const HeaderFormat& format) { return !format.wholeFile; }
+
 }  // namespace
 
 std::string CommentText(std::string_view text) {
@@ -111,6 +145,10 @@ std::string FirmwareHeader::Head(std::span<const Sound> sounds) const {
                 Line("#error \"the arrays of this header need an alignment this compiler cannot be asked for\"") +
                 Line("#endif") + Line("#endif");
     }
+    if (HasDescriptors(format_) || !format_.table.empty()) {
+        // Before the first sound: each sound's descriptor follows its array.
+        head += kEol + SoundType();
+    }
     if (format_.literal) {
         // Long literals are the point: they compile far faster than lists.
         head += kEol;
@@ -142,8 +180,7 @@ std::string FirmwareHeader::ArrayHead(const Sound& sound) const {
     std::string declaration;
     if (format_.align != 0) declaration = "QUENDREL_ALIGNED(" + std::to_string(format_.align) + ") ";
     declaration += "static const uint8_t " + sound.name + "[" + Dimension(sound, format_.literal) + "] QUENDREL_UNUSED";
-    if (!format_.attribute.empty()) declaration += " " + format_.attribute;
-    head += Line(declaration + " = {");
+    head += Line(declaration + Attribute(format_) + " = {");
     if (sound.length == 0) {
         head += Line("    0");
     } else if (format_.literal) {
@@ -154,35 +191,22 @@ std::string FirmwareHeader::ArrayHead(const Sound& sound) const {
 
 std::string FirmwareHeader::ArrayTail(const Sound& sound) const {
     std::string tail = format_.literal && sound.length != 0 ? Line("\"") : std::string();
-    return tail + Line("};") +
-           Line("static const uint32_t " + LengthVariableName(sound.name) +
-                " QUENDREL_UNUSED = " + ConstantName(sound.name, SoundConstant::Length) + ";");
+    tail += Line("};") + Line("static const uint32_t " + LengthVariableName(sound.name) +
+                             " QUENDREL_UNUSED = " + ConstantName(sound.name, SoundConstant::Length) + ";");
+    if (HasDescriptors(format_)) {
+        tail += Line("static const struct quendrel_sound_v2 " + DescriptorName(sound.name) + " QUENDREL_UNUSED" +
+                     Attribute(format_) + " = " + SoundFields(sound) + ";");
+    }
+    return tail;
 }
 
 std::string FirmwareHeader::Tail(std::span<const Sound> sounds) const {
     std::string tail;
     if (!format_.table.empty()) {
         tail += kEol;
-        // Several headers with tables may meet in one file; the type once.
-        // The type's name changes with its layout: the earlier layout was
-        // struct quendrel_sound, and a program whose files were written by
-        // different versions must not take one layout for the other (in C++
-        // two definitions under one name would meet without a word).
-        tail += Line("#ifndef QUENDREL_SOUND_V2_TYPE") + Line("#define QUENDREL_SOUND_V2_TYPE") +
-                Line("struct quendrel_sound_v2 {") + Line("    const uint8_t *data;") + Line("    uint32_t length;") +
-                Line("    uint32_t sample_rate;") + Line("    uint32_t frames;") +
-                Line("    uint32_t frames_per_block;") + Line("    uint16_t channels;") +
-                Line("    uint16_t bits_per_sample;") + Line("    uint16_t format;") +
-                Line("    uint16_t block_align;") + Line("};") + Line("#endif") + kEol;
-        tail += Line("static const struct quendrel_sound_v2 " + format_.table + "[] QUENDREL_UNUSED = {");
-        for (const Sound& sound : sounds) {
-            const auto name = [&sound](SoundConstant constant) { return ConstantName(sound.name, constant); };
-            tail += Line("    {" + sound.name + ", " + name(SoundConstant::Length) + ", " +
-                         name(SoundConstant::SampleRate) + ", " + name(SoundConstant::Frames) + ", " +
-                         name(SoundConstant::FramesPerBlock) + ", " + name(SoundConstant::Channels) + ", " +
-                         name(SoundConstant::BitsPerSample) + ", " + name(SoundConstant::Format) + ", " +
-                         name(SoundConstant::BlockAlign) + "},");
-        }
+        tail += Line("static const struct quendrel_sound_v2 " + format_.table + "[] QUENDREL_UNUSED" +
+                     Attribute(format_) + " = {");
+        for (const Sound& sound : sounds) tail += Line("    " + SoundFields(sound) + ",");
         tail += Line("};");
         tail += Line("static const uint32_t " + TableCountName(format_.table) + " QUENDREL_UNUSED = " +
                      std::to_string(sounds.size()) + "u;");

@@ -4,10 +4,11 @@
 
 namespace quendrel {
 
-// A header for firmware: one include guard, <stdint.h>, and for each sound a
-// comment on what it is, its format constants (NAME_SAMPLE_RATE, ...), the
-// array `static const uint8_t name[NAME_LENGTH]` and `name_len`; optionally a
-// table of every sound. Valid C99 and C++11, quiet under -Wall -Wextra
+// A header for firmware: one include guard, <stdint.h>, struct
+// quendrel_sound_v2, and for each sound a comment on what it is, its format
+// constants (NAME_SAMPLE_RATE, ...), the array `static const uint8_t
+// name[NAME_LENGTH]`, `name_len` and its descriptor `name_sound` (not for
+// whole files); optionally a table of every sound. Valid C99 and C++11, quiet under -Wall -Wextra
 // -pedantic, and deterministic: no time, no path but the input's file name.
 class FirmwareHeader final : public HeaderText {
 public:

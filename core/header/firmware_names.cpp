@@ -29,10 +29,12 @@ std::string ConstantName(std::string_view sound, SoundConstant constant) {
 
 std::string LengthVariableName(std::string_view sound) { return std::string(sound) + "_len"; }
 
+std::string DescriptorName(std::string_view sound) { return std::string(sound) + "_sound"; }
+
 std::string TableCountName(std::string_view table) { return std::string(table) + "_count"; }
 
 std::vector<std::string> NamesOfSound(std::string_view sound) {
-    std::vector<std::string> names = {std::string(sound), LengthVariableName(sound)};
+    std::vector<std::string> names = {std::string(sound), LengthVariableName(sound), DescriptorName(sound)};
     for (const SoundConstant constant : kSoundConstants) names.push_back(ConstantName(sound, constant));
     return names;
 }

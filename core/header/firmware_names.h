@@ -31,10 +31,16 @@ std::string ConstantName(std::string_view sound, SoundConstant constant);
 // "chime_len": the length variable beside the array.
 std::string LengthVariableName(std::string_view sound);
 
+// "chime_sound": the descriptor after the array, a struct quendrel_sound_v2.
+std::string DescriptorName(std::string_view sound);
+
 // "sounds_count": the entry count beside the table.
 std::string TableCountName(std::string_view table);
 
-// Every name a sound defines: its array, its length variable, its constants.
+// Every name a sound defines: its array, its length variable, its
+// descriptor, its constants. A header of whole files has no descriptors, but
+// every sound claims the name, as it claims the loop constants: sounds that
+// go together must not start to clash when --whole-file is dropped.
 std::vector<std::string> NamesOfSound(std::string_view sound);
 
 // Every name a table defines: the table and its count.

@@ -1,9 +1,9 @@
 /* Checks the arrays of firmware headers against the WAV files they came from.
  *
  * Linked with one translation unit per sound, each including that sound's own
- * header and handing back what it sees (views.h), and with this file, which
- * includes the header holding every sound and the table (twice, for its
- * guard). expect.txt gives, per sound in table order, what an independent
+ * header and handing back what it sees (views.h), its descriptor too, and
+ * with this file, which includes the header holding every sound and the table
+ * (twice, for its guard). expect.txt gives, per sound in table order, what an independent
  * reading of its file found: offset and count of the array's bytes, sample
  * rate, channels, bits per sample, block align, format, frames, and last the
  * file's path.
@@ -67,6 +67,12 @@ int main(int argc, char** argv) {
                   sounds[i].frames_per_block == 1,
               "the table's record", i);
         check(memcmp(sounds[i].data, bytes, e.length) == 0, "the table's bytes", i);
+        check(v.descriptor->data == v.data && v.descriptor->length == e.length &&
+                  v.descriptor->sample_rate == e.rate && v.descriptor->channels == e.channels &&
+                  v.descriptor->bits_per_sample == e.bits && v.descriptor->format == e.format &&
+                  v.descriptor->block_align == e.block_align && v.descriptor->frames == e.frames &&
+                  v.descriptor->frames_per_block == 1,
+              "the sound's descriptor", i);
         free(bytes);
         ++i;
     }

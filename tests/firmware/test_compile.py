@@ -2,9 +2,10 @@
 
 Programs in C99 and C++11 (-Wall -Wextra -pedantic -Werror) are built from
 headers of WAVs made by sox and espeak-ng and run: they compare every byte,
-every _len and every format constant with what an independent reading of
-each file finds. The object files show --attribute and --align, and a
-Cortex-M4 build shows the arrays in flash.
+every _len, every format constant, each sound's descriptor and the table
+with what an independent reading of each file finds. The object files show
+--attribute and --align, a Cortex-M4 build shows the arrays in flash, and an
+ATmega328P build the descriptors and the table in flash with PROGMEM.
 """
 
 import os
@@ -96,7 +97,7 @@ class CompileTest(unittest.TestCase):
         options = ["--literal"] if mode == "literal" else []
         views = ["#include <stdint.h>",
                  "struct view { const uint8_t *data; unsigned long len, length, size, sample_rate, channels, bits,"
-                 " block_align, format, frames; };"]
+                 " block_align, format, frames; const struct quendrel_sound_v2 *descriptor; };"]
         sources = [os.path.join(HERE, "check_sounds.c")]
         for sound, name in zip(sounds, names):
             self.convert(*options, "-o", os.path.join(work, name + ".h"), sound)
@@ -105,8 +106,9 @@ class CompileTest(unittest.TestCase):
             with open(source, "w") as f:
                 f.write('#include "%s.h"\n#include "%s.h"\n#include "views.h"\n' % (name, name))
                 f.write("struct view view_%s(void) {\n    struct view v = {%s, %s_len, %s_LENGTH, sizeof %s, "
-                        "%s_SAMPLE_RATE, %s_CHANNELS, %s_BITS_PER_SAMPLE, %s_BLOCK_ALIGN, %s_FORMAT, %s_FRAMES};\n"
-                        "    return v;\n}\n" % (name, name, name, n, name, n, n, n, n, n, n))
+                        "%s_SAMPLE_RATE, %s_CHANNELS, %s_BITS_PER_SAMPLE, %s_BLOCK_ALIGN, %s_FORMAT, %s_FRAMES, "
+                        "&%s_sound};\n"
+                        "    return v;\n}\n" % (name, name, name, n, name, n, n, n, n, n, n, name))
             sources.append(source)
             views.append("struct view view_%s(void);" % name)
         views.append("static struct view (*const views[])(void) = {%s};" % ", ".join("view_" + n for n in names))
@@ -245,6 +247,50 @@ class CompileTest(unittest.TestCase):
         self.assertRegex(symbols, r"\.rodata\.aligned\s+[0-9a-f]+ aligned\n")
         sections = run(["objdump", "-h", self.path("placed.o")])
         self.assertRegex(sections, r"\.rodata\.aligned(\s+[0-9a-f]+){4}\s+2\*\*8\b")
+
+    def test_avr_descriptors_and_table_follow_the_attribute(self):
+        # With PROGMEM the arrays, their descriptors and the table are all in
+        # flash (below the data space's 0x800000 in an AVR ELF); without it in
+        # RAM, as the compiler would put them. Both languages, both modes.
+        if not shutil.which("avr-gcc") or not shutil.which("avr-nm"):
+            self.skipTest("avr-gcc is not installed (scripts/install-deps)")
+        names = ("low_battery_2", "ulaw")
+        descriptor_size = 2 + 4 * 4 + 4 * 2  # a 16-bit pointer, four uint32_t, four uint16_t
+        rows = [
+            # attribute, the memory every object must be in, the mode, the language
+            (["--attribute", "PROGMEM"], "flash", "entries", "c"),
+            (["--attribute", "PROGMEM"], "flash", "literal", "c++"),
+            ([], "RAM", "entries", "c++"),
+            ([], "RAM", "literal", "c"),
+        ]
+        for attribute, memory, mode, language in rows:
+            with self.subTest(attribute=" ".join(attribute), mode=mode, language=language):
+                work = self.path("avr-%s-%s-%s" % (memory, mode, language))
+                os.makedirs(work)
+                options = attribute + (["--literal"] if mode == "literal" else [])
+                self.convert(*options, "--table", "sounds", "-o", os.path.join(work, "sounds.h"),
+                             "Low Battery-2.wav", "ulaw.wav")
+                source = os.path.join(work, "main.c")
+                with open(source, "w") as f:
+                    f.write("#include <avr/pgmspace.h>\n#include \"sounds.h\"\n"
+                            "const void *volatile seen;\n"
+                            "int main(void) {\n    seen = sounds;\n%s    return 0;\n}\n"
+                            % "".join("    seen = &%s_sound;\n" % name for name in names))
+                flags = C_FLAGS if language == "c" else CXX_FLAGS
+                elf = os.path.join(work, "main.elf")
+                run(["avr-gcc", "-mmcu=atmega328p", "-Os", *flags, "-I", work, source, "-o", elf])
+                symbols = {}
+                for line in run(["avr-nm", "-S", "-C", elf]).splitlines():
+                    fields = line.split()
+                    if len(fields) == 4:
+                        symbols[fields[3]] = (int(fields[0], 16), int(fields[1], 16))
+                objects = ["sounds", *names, *(name + "_sound" for name in names)]
+                for name in objects:
+                    self.assertIn(name, symbols)
+                    self.assertEqual("flash" if symbols[name][0] < 0x800000 else "RAM", memory, name)
+                for name in names:
+                    self.assertEqual(symbols[name + "_sound"][1], descriptor_size, name)
+                self.assertEqual(symbols["sounds"][1], len(names) * descriptor_size)
 
     def test_cortex_m4_arrays_in_flash(self):
         if not shutil.which("arm-none-eabi-gcc"):

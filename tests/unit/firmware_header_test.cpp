@@ -58,6 +58,22 @@ const char* const kUnused =
     "#endif\r\n"
     "#endif\r\n";
 
+const char* const kSoundType =
+    "#ifndef QUENDREL_SOUND_V2_TYPE\r\n"
+    "#define QUENDREL_SOUND_V2_TYPE\r\n"
+    "struct quendrel_sound_v2 {\r\n"
+    "    const uint8_t *data;\r\n"
+    "    uint32_t length;\r\n"
+    "    uint32_t sample_rate;\r\n"
+    "    uint32_t frames;\r\n"
+    "    uint32_t frames_per_block;\r\n"
+    "    uint16_t channels;\r\n"
+    "    uint16_t bits_per_sample;\r\n"
+    "    uint16_t format;\r\n"
+    "    uint16_t block_align;\r\n"
+    "};\r\n"
+    "#endif\r\n";
+
 TEST(FirmwareHeader, OneSoundWithEntries) {
     const std::string expected = std::string(kPreamble) +
         "#ifndef QUENDREL_BEEP_H\r\n"
@@ -65,6 +81,7 @@ TEST(FirmwareHeader, OneSoundWithEntries) {
         "\r\n"
         "#include <stdint.h>\r\n"
         "\r\n" + kUnused +
+        "\r\n" + kSoundType +
         "\r\n"
         "/* beep: beep.wav, 8000 Hz, 1 channel, 16 bits, PCM, 1 frame, 0.000 s */\r\n"
         "#define BEEP_SAMPLE_RATE 8000u\r\n"
@@ -79,6 +96,8 @@ TEST(FirmwareHeader, OneSoundWithEntries) {
         "    0x00, 0x7f, 0x80,\r\n"
         "};\r\n"
         "static const uint32_t beep_len QUENDREL_UNUSED = BEEP_LENGTH;\r\n"
+        "static const struct quendrel_sound_v2 beep_sound QUENDREL_UNUSED = {beep, BEEP_LENGTH, BEEP_SAMPLE_RATE, "
+        "BEEP_FRAMES, BEEP_FRAMES_PER_BLOCK, BEEP_CHANNELS, BEEP_BITS_PER_SAMPLE, BEEP_FORMAT, BEEP_BLOCK_ALIGN};\r\n"
         "\r\n"
         "#endif /* QUENDREL_BEEP_H */\r\n";
     EXPECT_EQ(Header(Firmware(), {MakeSound("beep", "beep.wav", kPcm16Mono, 3)}, {std::string("\x00\x7f\x80", 3)}),
@@ -109,6 +128,7 @@ TEST(FirmwareHeader, LiteralsTableAttributeAndAlignment) {
         "#error \"the arrays of this header need an alignment this compiler cannot be asked for\"\r\n"
         "#endif\r\n"
         "#endif\r\n"
+        "\r\n" + kSoundType +
         "\r\n"
         "/* Each array holds its sound as a string literal, and one byte more for its closing NUL. */\r\n"
         "#if defined(__GNUC__)\r\n"
@@ -131,6 +151,8 @@ TEST(FirmwareHeader, LiteralsTableAttributeAndAlignment) {
         "\"\r\n"
         "};\r\n"
         "static const uint32_t a_len QUENDREL_UNUSED = A_LENGTH;\r\n"
+        "static const struct quendrel_sound_v2 a_sound QUENDREL_UNUSED PROGMEM = {a, A_LENGTH, A_SAMPLE_RATE, "
+        "A_FRAMES, A_FRAMES_PER_BLOCK, A_CHANNELS, A_BITS_PER_SAMPLE, A_FORMAT, A_BLOCK_ALIGN};\r\n"
         "\r\n"
         "/* b2: B 2.wav, 44100 Hz, 2 channels, 8 bits, u-law, 2 frames, 0.000 s */\r\n"
         "#define B2_SAMPLE_RATE 44100u\r\n"
@@ -147,23 +169,10 @@ TEST(FirmwareHeader, LiteralsTableAttributeAndAlignment) {
         "\"\r\n"
         "};\r\n"
         "static const uint32_t b2_len QUENDREL_UNUSED = B2_LENGTH;\r\n"
+        "static const struct quendrel_sound_v2 b2_sound QUENDREL_UNUSED PROGMEM = {b2, B2_LENGTH, B2_SAMPLE_RATE, "
+        "B2_FRAMES, B2_FRAMES_PER_BLOCK, B2_CHANNELS, B2_BITS_PER_SAMPLE, B2_FORMAT, B2_BLOCK_ALIGN};\r\n"
         "\r\n"
-        "#ifndef QUENDREL_SOUND_V2_TYPE\r\n"
-        "#define QUENDREL_SOUND_V2_TYPE\r\n"
-        "struct quendrel_sound_v2 {\r\n"
-        "    const uint8_t *data;\r\n"
-        "    uint32_t length;\r\n"
-        "    uint32_t sample_rate;\r\n"
-        "    uint32_t frames;\r\n"
-        "    uint32_t frames_per_block;\r\n"
-        "    uint16_t channels;\r\n"
-        "    uint16_t bits_per_sample;\r\n"
-        "    uint16_t format;\r\n"
-        "    uint16_t block_align;\r\n"
-        "};\r\n"
-        "#endif\r\n"
-        "\r\n"
-        "static const struct quendrel_sound_v2 sounds[] QUENDREL_UNUSED = {\r\n"
+        "static const struct quendrel_sound_v2 sounds[] QUENDREL_UNUSED PROGMEM = {\r\n"
         "    {a, A_LENGTH, A_SAMPLE_RATE, A_FRAMES, A_FRAMES_PER_BLOCK, A_CHANNELS, A_BITS_PER_SAMPLE, A_FORMAT, "
         "A_BLOCK_ALIGN},\r\n"
         "    {b2, B2_LENGTH, B2_SAMPLE_RATE, B2_FRAMES, B2_FRAMES_PER_BLOCK, B2_CHANNELS, B2_BITS_PER_SAMPLE, "
@@ -202,6 +211,33 @@ TEST(FirmwareHeader, EmptySoundAndWholeFile) {
                         "whole file */\r\n"),
               std::string::npos);
     EXPECT_NE(text.find("#define ALL_FRAMES 2u\r\n#define ALL_LENGTH 48u\r\n"), std::string::npos);
+}
+
+// A whole file's array is no sound a player could start from: no
+// descriptor, and the type only for a table, whose entries still describe
+// the samples.
+TEST(FirmwareHeader, WholeFilesHaveNoDescriptor) {
+    for (const std::string table : {"", "files"}) {
+        SCOPED_TRACE(table.empty() ? "no table" : "a table");
+        HeaderFormat format = Firmware();
+        format.wholeFile = true;
+        format.table = table;
+        format.attribute = "PROGMEM";
+        Sound sound = MakeSound("all", "all.wav", kPcm16Mono, 4);
+        sound.length = 6;
+        const std::string text = Header(format, {sound}, {"RIFFxx"});
+        EXPECT_NE(text.find("static const uint32_t all_len QUENDREL_UNUSED = ALL_LENGTH;\r\n\r\n"), std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("all_sound"), std::string::npos) << text;
+        EXPECT_EQ(text.find(kSoundType) != std::string::npos, !table.empty()) << text;
+        if (!table.empty()) {
+            EXPECT_NE(text.find("static const struct quendrel_sound_v2 files[] QUENDREL_UNUSED PROGMEM = {\r\n"
+                                "    {all, ALL_LENGTH, ALL_SAMPLE_RATE, ALL_FRAMES, ALL_FRAMES_PER_BLOCK, ALL_CHANNELS, "
+                                "ALL_BITS_PER_SAMPLE, ALL_FORMAT, ALL_BLOCK_ALIGN},\r\n};\r\n"),
+                      std::string::npos)
+                << text;
+        }
+    }
 }
 
 // A block codec's constants say what a decoder needs: its blocks and the
