@@ -16,6 +16,14 @@ AvrOutput Refused(std::string problem) {
     return output;
 }
 
+// After a sound's last frame the player fades each channel's last sample
+// to 0 on the next ticks, as it does for a sound stopped.
+void AppendFade(std::vector<std::uint8_t>& bytes, const std::vector<std::int16_t>& lastFrame) {
+    for (std::uint8_t k = 1; k <= QUENDREL_PLAYER__FADE_TICKS; ++k) {
+        for (const std::int16_t sample : lastFrame) bytes.push_back(quendrel_player__byte(quendrel_player__faded(sample, k)));
+    }
+}
+
 }  // namespace
 
 AvrOutput ReadAvrOutput(const Sound& sound, std::span<const unsigned char> bytes, std::uint32_t clockHz) {
@@ -32,9 +40,11 @@ AvrOutput ReadAvrOutput(const Sound& sound, std::span<const unsigned char> bytes
     const quendrel_player__timer timer =
         quendrel_player__timer_for(clockHz, format.sampleRate, static_cast<std::uint8_t>(format.channels));
     if (timer.rate == 0) {
-        if (format.sampleRate > QUENDREL_PLAYER_MAX_RATE) {
-            return Refused("plays at most " + std::to_string(QUENDREL_PLAYER_MAX_RATE) + " Hz, not " +
-                           std::to_string(format.sampleRate) + " Hz");
+        const std::uint32_t highest = quendrel_player__max_rate(clockHz);
+        if (format.sampleRate > highest) {
+            return Refused("plays at most " + std::to_string(highest) + " Hz at " +
+                           std::to_string(clockHz / 1000000) + " MHz, not " + std::to_string(format.sampleRate) +
+                           " Hz");
         }
         return Refused("makes no rate within 1% of " + std::to_string(format.sampleRate) + " Hz at " +
                        std::to_string(clockHz / 1000000) + " MHz");
@@ -44,8 +54,11 @@ AvrOutput ReadAvrOutput(const Sound& sound, std::span<const unsigned char> bytes
     if (kind == QUENDREL_PLAYER__IMA || kind == QUENDREL_PLAYER__QOA) {
         ChipSamples decoded = ReadChipSamples(sound, bytes);
         if (!decoded.problem.empty()) return {0, {}, decoded.problem};
-        output.bytes.reserve(decoded.samples.size());
+        output.bytes.reserve(decoded.samples.size() + QUENDREL_PLAYER__FADE_TICKS * format.channels);
         for (const std::int16_t sample : decoded.samples) output.bytes.push_back(quendrel_player__byte(sample));
+        if (decoded.samples.size() >= format.channels) {
+            AppendFade(output.bytes, {decoded.samples.end() - format.channels, decoded.samples.end()});
+        }
         return output;
     }
     // Stored samples, a byte each: as the player's play() checks and reads them.
@@ -57,9 +70,16 @@ AvrOutput ReadAvrOutput(const Sound& sound, std::span<const unsigned char> bytes
     }
     const std::uint64_t count =
         std::min<std::uint64_t>(FramesOf(sound), bytes.size() / format.blockAlign) * format.channels;
-    output.bytes.reserve(count);
+    output.bytes.reserve(count + QUENDREL_PLAYER__FADE_TICKS * format.channels);
     for (std::uint64_t i = 0; i < count; ++i) {
         output.bytes.push_back(quendrel_player__stored_byte(kind, bytes[i * size + size - 1]));
+    }
+    if (count >= format.channels) {
+        std::vector<std::int16_t> last;
+        for (std::uint64_t i = count - format.channels; i < count; ++i) {
+            last.push_back(quendrel_player__stored_sample(kind, bytes[i * size], bytes[i * size + size - 1]));
+        }
+        AppendFade(output.bytes, last);
     }
     return output;
 }

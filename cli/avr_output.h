@@ -10,8 +10,9 @@
 namespace quendrel::cli {
 
 // What the AVR player (include/quendrel/avr_player.h) puts on its pins for a
-// sound alone: a byte a channel at each tick, at the rate its begin() makes;
-// or why it would not play the sound (`problem`, in words).
+// sound alone at full volume: a byte a channel at each tick, at the rate its
+// begin() makes, then the fade of its last frame; or why it would not play
+// the sound (`problem`, in words).
 struct AvrOutput {
     std::uint32_t rate = 0;
     std::vector<std::uint8_t> bytes;  // interleaved, as OCR1A and OCR1B take them

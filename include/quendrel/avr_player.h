@@ -94,6 +94,9 @@
        #define QUENDREL_PLAYER_PIECE 8u      (frames mixed at a time: 1 to a quarter of the buffer; 16)
        #define QUENDREL_PLAYER_NO_QOA        (leaves QOA out: about 3.8 KB less flash)
        #define QUENDREL_PLAYER_NO_IMA_ADPCM  (leaves IMA ADPCM out: about 2.5 KB less)
+       #define QUENDREL_PLAYER_14BIT         (mono: 14 bits from OC1A and OC1B summed 128 : 1,
+                                             e.g. 1 kOhm on OC1A and 128 kOhm on OC1B, their
+                                             ratio within 0.8 %; Timer1 at 125 kHz)
    Sizes that break these rules stop the compile (#error). A sound of a
    format left out is refused with QUENDREL_PLAYER_UNKNOWN_FORMAT. The ring
    never holds more than 20 ms: a start() or stop is heard within that.

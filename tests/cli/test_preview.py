@@ -84,14 +84,21 @@ def expected_16_bit(constants, array):
 
 def timer2_rate(asked):
     """The rate the player's begin() makes, or 0: the nearest of 16 MHz over
-    a prescaler and a count of 1 to 256, within 1%, at most 32 kHz."""
+    a prescaler and a count of 1 to 256, within 1%, at most 31250 Hz (the
+    PWM's carrier, 16 MHz / 256, at least twice the rate)."""
     error, rate = min((abs(CLOCK / (p * n) - asked), CLOCK / (p * n))
                       for p in (1, 8, 32, 64, 128, 256, 1024) for n in range(1, 257))
-    return round(rate) if error <= asked / 100 and asked <= 32000 else 0
+    return round(rate) if error <= asked / 100 and asked <= CLOCK // 512 else 0
 
 
 def top_byte(sample):
     return ((sample & 0xFFFF) >> 8) ^ 0x80
+
+
+def fade(last):
+    """The player's fade of a frame's samples after a sound's end: on the
+    k-th of 64 ticks, each sample x (64 - k) / 64, truncated toward 0."""
+    return [top_byte(int(s * (64 - k) / 64)) for k in range(1, 65) for s in last]
 
 
 class PreviewTest(CliTestCase):
@@ -152,7 +159,7 @@ class PreviewTest(CliTestCase):
         constants, array = self.convert("u8.wav", "--whole-file", "--preview", "p.wav", "--preview-avr", "a.wav")
         self.assertEqual(array, wav)
         self.assertEqual(self.preview("p.wav", 8000, 1, 16), [(b - 128) * 256 for b in samples])
-        self.assertEqual(self.preview("a.wav", 8000, 1, 8), list(samples))
+        self.assertEqual(self.preview("a.wav", 8000, 1, 8), list(samples) + fade([(samples[-1] - 128) * 256]))
 
     @unittest.skipIf(shutil.which("sox") is None, "sox is not installed (scripts/install-deps installs it)")
     def test_ima_adpcm_as_sox_decodes_it(self):
@@ -181,7 +188,7 @@ class PreviewTest(CliTestCase):
 
     def test_avr_preview_rate_and_bytes(self):
         self.write("mono.wav", tone(2000, 1, 16000))
-        cases = [("u8", 11025), ("s16", 22050), ("ulaw", 8000), ("alaw", 16000), ("ima-adpcm", 32000)]
+        cases = [("u8", 11025), ("s16", 22050), ("ulaw", 8000), ("alaw", 16000), ("ima-adpcm", 31250)]
         for sample, rate in cases:
             with self.subTest(sample=sample, rate=rate):
                 constants, array = self.convert("mono.wav", "--sample", sample, "--rate", str(rate),
@@ -190,7 +197,7 @@ class PreviewTest(CliTestCase):
                 self.assertNotEqual(made, 0)
                 sixteen = self.preview("p.wav", rate, 1, 16)
                 expected = list(array[:constants["FRAMES"]]) if sample == "u8" else [top_byte(s) for s in sixteen]
-                self.assertEqual(self.preview("a.wav", made, 1, 8), expected)
+                self.assertEqual(self.preview("a.wav", made, 1, 8), expected + fade(sixteen[-1:]))
         self.assertEqual([timer2_rate(r) for r in (8000, 11025, 16000)], [8000, 11050, 16000])
 
     def test_what_the_avr_player_refuses_writes_nothing(self):
@@ -198,7 +205,7 @@ class PreviewTest(CliTestCase):
         self.write("three.wav", tone(400, 3, 8000))
         self.write("slow.wav", make_wav(bytes(40), 20, 1, 16))
         cases = [
-            (["--rate", "44100"], "mono.wav", "the AVR player plays at most 32000 Hz, not 44100 Hz"),
+            (["--rate", "32000"], "mono.wav", "the AVR player plays at most 31250 Hz at 16 MHz, not 32000 Hz"),
             ([], "slow.wav", "the AVR player makes no rate within 1% of 20 Hz at 16 MHz"),
             (["--sample", "s24"], "mono.wav", "the AVR player does not play PCM of 24 bits a sample (it plays PCM "
                                               "u8 and s16, u-law, A-law, IMA ADPCM and QOA)"),
@@ -221,7 +228,7 @@ class PreviewTest(CliTestCase):
         lines = result.stderr.splitlines(keepends=True)
         self.assertEqual(len(lines), 1, result.stderr)
         self.assertTrue(lines[0].startswith(report("quendrel-cli: missing/p.wav: cannot be written: ")), lines[0])
-        self.assertEqual(len(self.preview("a.wav", 8000, 1, 8)), 400)
+        self.assertEqual(len(self.preview("a.wav", 8000, 1, 8)), 400 + 64, "the sound and its fade")
 
     def test_usage_errors_write_nothing(self):
         self.write("a.wav", tone(100, 1, 8000))

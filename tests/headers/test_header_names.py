@@ -54,11 +54,13 @@ API = {
         "QUENDREL_AVR_PLAYER_VERSION", "QUENDREL_AVR_PLAYER_VERSION_MAJOR", "QUENDREL_AVR_PLAYER_VERSION_MINOR",
         "QUENDREL_AVR_PLAYER_VERSION_PATCH",
         "QUENDREL_AVR_PLAYER_IMPLEMENTATION", "QUENDREL_READ_BYTE",
-        "quendrel_player_begin", "quendrel_player_play", "quendrel_player_play_entry", "quendrel_player_pump",
-        "quendrel_player_stop", "quendrel_player_underruns",
+        "quendrel_player_begin", "quendrel_player_end", "quendrel_player_start", "quendrel_player_loop",
+        "quendrel_player_volume", "quendrel_player_playing", "quendrel_player_stop_voice", "quendrel_player_pump",
+        "quendrel_player_underruns", "quendrel_player_play", "quendrel_player_play_entry", "quendrel_player_stop",
         "QUENDREL_PLAYER_OK", "QUENDREL_PLAYER_NOT_BEGUN", "QUENDREL_PLAYER_BAD_ARGUMENTS",
         "QUENDREL_PLAYER_UNKNOWN_FORMAT", "QUENDREL_PLAYER_WRONG_CHANNELS", "QUENDREL_PLAYER_WRONG_RATE",
-        "QUENDREL_PLAYER_BAD_DATA", "QUENDREL_PLAYER_BUFFER", "QUENDREL_PLAYER_PIECE", "QUENDREL_PLAYER_MAX_RATE",
+        "QUENDREL_PLAYER_BAD_DATA", "QUENDREL_PLAYER_VOICES", "QUENDREL_PLAYER_BUFFER", "QUENDREL_PLAYER_PIECE",
+        "QUENDREL_PLAYER_14BIT", "QUENDREL_PLAYER_NO_QOA", "QUENDREL_PLAYER_NO_IMA_ADPCM",
         # A sound table's entry, which the sound headers define too.
         "quendrel_sound_v2", "QUENDREL_SOUND_V2_TYPE", "QUENDREL_FORMAT_QOA",
     },
@@ -83,6 +85,9 @@ BUILDS = [
     ("decoders in C99", "gcc", ["-std=c99", "-Wpedantic", "-O2"], ".c", DECODERS),
     ("decoders in C++11", "g++", ["-std=c++11", "-Wpedantic", "-O2"], ".cpp", DECODERS),
     ("player and decoders on an ATmega328P", "avr-gcc", ["-mmcu=atmega328p", "-std=c99", "-Os"], ".c", PLAYER),
+    ("player of 14 bits with no decoder on an ATmega328P", "avr-gcc", ["-mmcu=atmega328p", "-std=c99", "-Os"], ".c",
+     "#define QUENDREL_PLAYER_14BIT\n#define QUENDREL_PLAYER_NO_QOA\n#define QUENDREL_PLAYER_NO_IMA_ADPCM\n"
+     "#define QUENDREL_PLAYER_VOICES 2\n" + PLAYER),
     ("player's rules and decoders in C99", "gcc", ["-std=c99", "-Wpedantic", "-O2"], ".c", PLAYER_RULES),
     ("player's rules and decoders in C++11", "g++", ["-std=c++11", "-Wpedantic", "-O2"], ".cpp", PLAYER_RULES),
 ]

@@ -53,7 +53,7 @@ class HeaderVersionsTest(unittest.TestCase):
             ("a string of two numbers", define("", '"1.1"')),
             ("a string of four numbers", define("", '"1.1.0.0"')),
             ("a patch the string does not give", define("_PATCH", "7")),
-            ("a major the string does not give", define("_MAJOR", "2")),
+            ("a major the string does not give", define("_MAJOR", "9")),
             # Two numbers that the string gives, the third missing.
             ("no patch", lambda text: define("", '"1.1"')(without("_PATCH")(text))),
             ("no string", without("")),

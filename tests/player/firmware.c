@@ -16,8 +16,6 @@
      CASE_SECOND    play() of `second` (second.h) at STOP_MS, to its end
      CASE_REFUSED   play() of `second`, which it cannot play, at STOP_MS: the
                     sound goes on
-     CASE_TABLE     play_entry() of table entry ENTRY_REFUSED (another rate),
-                    then of ENTRY
      CASE_RATES     what begin() returns for each of RATES, for 2 and 3
                     channels, and play() after a begin() that failed
      CASE_RESTART   other port B pins (OTHER_PINS) made outputs before
@@ -30,10 +28,10 @@
      CASE_SCRIPT    the calls of script.h's `script` (below), each at its
                     time: begin(SCRIPT_RATE, SCRIPT_CHANNELS), then each step
                     when its time has come, marked 16 + its index, its
-                    result said as "sI R"; before the pump() that follows,
-                    mark 8, and the ticks queued then said as "qI N" (I the
-                    first of those steps); to the end of the last step and
-                    of all there is to hear */
+                    result said as "sI R"; before the steps of a time, mark
+                    8, and the ticks queued then said as "qI N" (I the first
+                    of those steps); to the end of the last step and of all
+                    there is to hear */
 #include <avr/interrupt.h>
 #include <avr/io.h>
 #include <avr/sleep.h>
@@ -48,16 +46,16 @@
 #endif
 
 enum { MARK_BEGUN = 1, MARK_PLAY = 2, MARK_EVENT = 3, MARK_END = 4, MARK_IDLE = 5, MARK_IDLE_END = 6, MARK_BEGIN = 7,
-       MARK_PUMP = 8, MARK_STEP = 16 };
+       MARK_QUEUED = 8, MARK_STEP = 16 };
 
 #ifdef CASE_SCRIPT
 /* A step of a script: at `ms` after begin(), a call on `voice`. */
-enum { DO_START, DO_LOOP, DO_VOLUME, DO_STOP_VOICE, DO_STOP, DO_END, DO_PLAYING, DO_PLAY };
+enum { DO_START, DO_LOOP, DO_VOLUME, DO_STOP_VOICE, DO_STOP, DO_END, DO_PLAYING, DO_PLAY_ENTRY };
 struct step {
     uint16_t ms;
     uint8_t what;
     uint8_t voice;
-    const struct quendrel_sound_v2 *sound; /* DO_START: where it lies; DO_PLAY: in RAM */
+    const struct quendrel_sound_v2 *sound; /* DO_START, DO_PLAY_ENTRY: where it lies */
     uint32_t first, end;                   /* DO_LOOP; DO_VOLUME: first is the volume */
     uint16_t count;
 };
@@ -169,8 +167,7 @@ static int32_t take_step(const struct step *step)
     case DO_PLAYING:
         return quendrel_player_playing(step->voice);
     default:
-        return quendrel_player_play(sound->data, sound->length, sound->format, (uint8_t)sound->channels,
-                                    sound->bits_per_sample, sound->block_align, sound->frames);
+        return quendrel_player_play_entry(sound);
     }
 }
 
@@ -199,16 +196,16 @@ static void run_script(void)
     for (;;) {
         uint16_t ms = (uint16_t)(now() - start);
         uint8_t heard, first = i, queued = 0;
+        /* The steps act from the first tick mixed after them: the ticks
+           queued before them, after the one playing. */
+        if (i < n && script[i].ms <= ms) {
+            queued = quendrel_player__queued();
+            mark(MARK_QUEUED);
+        }
         while (i < n && script[i].ms <= ms) {
             mark((uint8_t)(MARK_STEP + i));
             results[i] = take_step(&script[i]);
             ++i;
-        }
-        /* The steps act from the tick the next pump() mixes first: the
-           ticks queued now, after the one playing. */
-        if (i != first) {
-            queued = quendrel_player__queued();
-            mark(MARK_PUMP);
         }
         heard = quendrel_player_pump();
         if (i != first) {
@@ -236,7 +233,7 @@ static void run_script(void)
 }
 #endif
 
-#if !defined(CASE_TABLE) && !defined(CASE_SCRIPT)
+#ifndef CASE_SCRIPT
 static int play_sound(void)
 {
     return quendrel_player_play(sound, SOUND_LENGTH, SOUND_FORMAT, SOUND_CHANNELS, SOUND_BITS_PER_SAMPLE,
@@ -308,12 +305,7 @@ int main(void)
     uint8_t event_done = 0;
     uint8_t interrupts_lost = 0;
     mark(MARK_PLAY);
-#ifdef CASE_TABLE
-    say("refused", quendrel_player_play_entry(&sounds[ENTRY_REFUSED]));
-    say("play", quendrel_player_play_entry(&sounds[ENTRY]));
-#else
     say("play", play_sound());
-#endif
     while (quendrel_player_pump()) {
         uint16_t ms;
         work();

@@ -26,7 +26,6 @@ import os
 import subprocess
 import sys
 import unittest
-import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import test_player as player  # noqa: E402
@@ -34,7 +33,7 @@ import test_player as player  # noqa: E402
 FADE_TICKS = 64
 RAMP = 128
 RAMP_14 = 64
-MARK_BEGIN, MARK_END, MARK_PUMP, MARK_STEP = 7, 4, 8, 16
+MARK_BEGIN, MARK_END, MARK_QUEUED, MARK_STEP = 7, 4, 8, 16
 BAD_ARGUMENTS, WRONG_CHANNELS = -2, -4
 
 
@@ -159,7 +158,7 @@ class Model:
         """A group of calls made before one pump(), all taking effect at tick."""
         for index, step in steps:
             what, voice = step["what"], step.get("voice", 0)
-            if what == "start" and results[index] == 0:
+            if what in ("start", "play_entry") and results[index] == 0:
                 sound = sounds[step["sound"]]
                 v = Voice(sound.frames, sound.rate, self.rate, tick, self.volumes.get(voice, 256))
                 old = self.voices.get(voice)
@@ -203,12 +202,15 @@ class MixerCase(player.PlayerCase):
 
     def write_script(self, folder, rate, channels, steps):
         what = {"start": "DO_START", "loop": "DO_LOOP", "volume": "DO_VOLUME", "stop_voice": "DO_STOP_VOICE",
-                "stop": "DO_STOP", "end": "DO_END", "playing": "DO_PLAYING"}
+                "stop": "DO_STOP", "end": "DO_END", "playing": "DO_PLAYING", "play_entry": "DO_PLAY_ENTRY"}
         with open(os.path.join(folder, "script.h"), "w") as f:
             f.write("#define SCRIPT_RATE %dul\n#define SCRIPT_CHANNELS %du\n" % (rate, channels))
             f.write("static const struct step script[] = {\n")
             for step in steps:
-                sound = "&%s_sound" % step["sound"] if "sound" in step else "0"
+                if "entry" in step:
+                    sound = "&%s[%d]" % step["entry"]
+                else:
+                    sound = "&%s_sound" % step["sound"] if "sound" in step else "0"
                 first = step.get("first", step.get("volume", 0))
                 f.write("    {%d, %s, %d, %s, %dul, %dul, %du},\n" % (
                     step["ms"], what[step["what"]], step.get("voice", 0), sound, first, step.get("end", 0),
@@ -243,13 +245,13 @@ class MixerCase(player.PlayerCase):
                 groups[-1][1].append((index, step))
             else:
                 groups.append((step, [(index, step)]))
-        # Where each group acts: the tick after the one playing at its
-        # pump(), plus what the ring held then, give or take a tick of the
+        # Where each group acts: the tick after the one playing before its
+        # steps, plus what the ring held then, give or take a tick of the
         # sampling.
-        pumps = [cycle for cycle, value in run.marks if value == MARK_PUMP]
-        self.assertEqual(len(pumps), len(groups))
+        queued = [cycle for cycle, value in run.marks if value == MARK_QUEUED]
+        self.assertEqual(len(queued), len(groups))
         lows = [tick_of(cycle) - origin + 1 + run.said("q%02d" % group[0][0])
-                for cycle, (_, group) in zip(pumps, groups)]
+                for cycle, (_, group) in zip(queued, groups)]
         for number, (_, group) in enumerate(groups):
             # end() drops what is queued and ramps down at once.
             ends = [index for index, step in group if step["what"] == "end"]
@@ -261,29 +263,21 @@ class MixerCase(player.PlayerCase):
                 continue
             low = lows[number]
             later = [lows[n] for n in range(number + 1, len(groups)) if acting[n]]
-            high = max(later[0] - 2, low + 9) if later else len(observed)
+            high = max(later[0] - 2, low + 25) if later else len(observed)
             found = None
-            # An empty ring waits for the first piece to be mixed: later.
-            for tick in sorted(range(low - 2, low + 9), key=lambda t: abs(t - low)):
+            # An empty ring waits for the first piece to be mixed: up to a
+            # piece's time later.
+            for tick in sorted(range(low - 2, low + 25), key=lambda t: abs(t - low)):
                 trial = _copy_model(model)
                 trial.apply(group, tick, sound_of, results)
                 if trial.first_difference(observed, max(low - 2, 0), high) is None:
                     found = trial
                     break
-            if found is None and os.environ.get("MIXER_DEBUG"):
-                for tick in range(max(low - 300, len(ramp)), low + 300):
-                    trial = _copy_model(model)
-                    trial.apply(group, tick, sound_of, results)
-                    d = trial.first_difference(observed, max(min(tick, low) - 2, 0), high)
-                    if d is None or d > tick + 100:
-                        print("candidate", tick, "differs at", d, "low", low, "high", high)
             if found is None:
                 at = model.first_difference(observed, max(low - 2, 0), len(observed))
                 self.fail("no tick from which the calls of step %d on follow the rules; without them the output "
                           "first differs at tick %s: %r" % (group[0][0], at, observed[at:at + 4] if at else None))
             model = found
-            if os.environ.get("MIXER_DEBUG"):
-                print("group", group[0][0], "low", low, "high", high, "tick", [v.start for v in model.history])
         wrong = model.first_difference(observed, 0, len(observed))
         if wrong is not None:
             self.fail("tick %d: %r, the rules give %r" % (wrong, observed[wrong:wrong + 4],
@@ -392,6 +386,53 @@ class MixTest(MixerCase):
         _, results, _ = self.run_script(folder, "atmega328p", 8000, 1, sounds, steps)
         self.assertEqual(results[:7], [0, WRONG_CHANNELS, BAD_ARGUMENTS, BAD_ARGUMENTS, 0, BAD_ARGUMENTS,
                                        BAD_ARGUMENTS])
+
+    def test_table_entries_and_descriptors_in_flash(self):
+        """play_entry() of a --table entry in flash, of another rate than
+        begin()'s: it plays at its own; a second replaces it at once; and a
+        sound's NAME_sound on another voice."""
+        folder = self.folder("table")
+        names = []
+        for i, rate in enumerate((16000, 8000, 16000)):
+            path = os.path.join(folder, "entry%d.wav" % i)
+            player.write_source(path, 0.06, 1, seed=10 + i)
+            converted = os.path.join(folder, "e%d.wav" % i)
+            subprocess.run(["sox", path, "-r", str(rate), converted], check=True)
+            names.append(converted)
+        subprocess.run([player.CLI, "--firmware", "--attribute", "PROGMEM", "--sample", "ima-adpcm", "--table",
+                        "sounds", "-o", os.path.join(folder, "entries.h"), *names], check=True, capture_output=True)
+        with open(os.path.join(folder, "entries.h"), "rb") as f:
+            constants, arrays = player.read_firmware_header(f.read())
+        sounds = []
+        for i in range(3):
+            entry = {k[3:]: v for k, v in constants.items() if k.startswith("E%d_" % i)}
+            frames, _ = player.decode16(folder, entry, arrays["e%d" % i])
+            sounds.append(Sound("e%d" % i, entry, frames))
+        steps = [{"ms": 0, "what": "play_entry", "entry": ("sounds", 1), "sound": "e1"},
+                 {"ms": 30, "what": "play_entry", "entry": ("sounds", 2), "sound": "e2"},
+                 {"ms": 40, "what": "volume", "voice": 1, "volume": 100},
+                 {"ms": 40, "what": "start", "voice": 1, "sound": "e0"}]
+        for sound in sounds:  # each sound's header, as the script's writer takes them: the one with the table
+            with open(os.path.join(folder, sound.name + ".h"), "w") as f:
+                f.write('#include "entries.h"\n')
+        _, results, _ = self.run_script(folder, "atmega328p", 16000, 1, sounds, steps)
+        self.assertEqual(results, [0, 0, 0, 0])
+
+    def test_every_g711_code_in_14_bits(self):
+        """All 256 codes of u-law and A-law at once: 14 bits show the low
+        bits of each expansion (A-law's half step of segment 0 is 8)."""
+        folder = self.folder("g711")
+        sounds = []
+        for fmt, name in ((7, "ulaw"), (6, "alaw")):
+            data = bytes(range(256)) * 2
+            constants = {"SAMPLE_RATE": 8000, "CHANNELS": 1, "BITS_PER_SAMPLE": 8, "BLOCK_ALIGN": 1,
+                         "FRAMES_PER_BLOCK": 1, "FORMAT": fmt, "FRAMES": len(data), "LENGTH": len(data)}
+            player.write_sound(folder, name, constants, data)
+            frames, _ = player.decode16(folder, constants, data)
+            sounds.append(Sound(name, constants, frames))
+        steps = [{"ms": 0, "what": "start", "voice": 0, "sound": "ulaw"},
+                 {"ms": 100, "what": "start", "voice": 1, "sound": "alaw"}]
+        self.run_script(folder, "atmega328p", 8000, 1, sounds, steps, fourteen=True)
 
     def test_fourteen_bits(self):
         """OC1A the top 7 bits, OC1B the next 7, from two voices; the ramps

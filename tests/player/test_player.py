@@ -67,6 +67,13 @@ def top_byte(sample):
     return ((sample & 0xFFFF) >> 8) ^ 0x80
 
 
+def fade(last):
+    """What follows a sound's last frame (or the frame a stop found), 16-bit
+    samples: on the k-th of 64 ticks each sample x (64 - k) / 64, truncated
+    toward 0, as bytes; then the middle."""
+    return [tuple(top_byte(int(s * (64 - k) / 64)) for s in last) for k in range(1, 65)]
+
+
 def write_source(path, seconds, channels, seed):
     """A 16 kHz 16-bit source: tones with noise, then full-scale jumps."""
     ref.write_wav(path, int(16000 * seconds), channels, rate=16000, seed=seed)
@@ -118,13 +125,18 @@ def decode(folder, constants, data):
 
 
 def write_sound(folder, name, constants, data):
-    """A header like the CLI's, for arrays the test makes itself."""
+    """A header like the CLI's, for arrays the test makes itself (after the
+    player's header, which defines the descriptor's type)."""
     with open(os.path.join(folder, name + ".h"), "w") as f:
         f.write("#include <stdint.h>\n")
         for key, value in constants.items():
             f.write("#define %s_%s %du\n" % (name.upper(), key, value))
         f.write("static const uint8_t %s[%d] PROGMEM = {%s};\n" % (name, max(len(data), 1),
                                                                     ", ".join(str(b) for b in data) or "0"))
+        fields = ["LENGTH", "SAMPLE_RATE", "FRAMES", "FRAMES_PER_BLOCK", "CHANNELS", "BITS_PER_SAMPLE", "FORMAT",
+                  "BLOCK_ALIGN"]
+        f.write("static const struct quendrel_sound_v2 %s_sound PROGMEM = {%s, %s};\n" % (
+            name, name, ", ".join("%s_%s" % (name.upper(), field) for field in fields)))
 
 
 class Run:
@@ -264,21 +276,29 @@ class PlayerCase(unittest.TestCase):
         self.assertGreaterEqual(len(lines), expected - 1, "lines sent while it played")
 
     def sound(self, folder, name, rate, channels, sample, source=None):
+        """The constants, the array, its frames as the pins' bytes and as
+        16-bit samples."""
         constants, data = make_header(folder, name, source or self.sources[channels], rate, channels, sample)
-        frames, _ = decode(folder, constants, data)
+        frames, _ = decode16(folder, constants, data)
         self.assertEqual(len(frames), constants["FRAMES"])
-        return constants, data, frames
+        return constants, data, [tuple(top_byte(s) for s in frame) for frame in frames], frames
+
+    def assert_fades(self, values, after, last, what):
+        """From after on: the fade of the 16-bit frame `last`, then the middle."""
+        faded = fade(last)
+        self.assertEqual(values[after:after + len(faded)], faded[:len(values) - after], what)
+        self.assertEqual(set(values[after + len(faded):]) - {(128,) * len(last)}, set(), what)
 
     def play_whole(self, chip, rate, channels, sample, defines=()):
         folder = self.folder("-".join(["%s-%d-%d-%s" % (chip, rate, channels, sample), *defines]))
-        constants, _, expected = self.sound(folder, "sound", rate, channels, sample)
+        constants, _, expected, frames = self.sound(folder, "sound", rate, channels, sample)
         run = self.build_and_run(folder, chip, "PLAY", defines)
         self.assertEqual(run.said("rate"), rate)
         self.assertEqual(run.said("play"), 0)
         start, end = run.mark(MARK_PLAY), run.mark(MARK_END)
         values, _ = run.ticks(rate, channels, start, end)
         after, _ = follow(values, 0, expected, True, int(MAX_HOLD_S * rate), "the sound")
-        self.assertEqual(set(values[after:]), {expected[-1]}, "after the last sample the output holds it")
+        self.assert_fades(values, after, frames[-1], "after the last sample the output fades")
         self.assertEqual(run.said("under"), 0)
         self.assertEqual(run.said("pump"), 0)
         self.assertEqual(run.said("cli"), 0, "underruns() left the interrupts off")
@@ -301,35 +321,36 @@ class PlaybackTest(PlayerCase):
                         chip, sample, rate, channels, run.isr_max))
 
 
+
 class ControlTest(PlayerCase):
     """stop(), a second play(), a table entry, what it refuses."""
 
     chip = "atmega328p"
 
-    def test_stop_holds_the_last_value(self):
+    def test_stop_fades_the_last_value(self):
         folder = self.folder("stop")
-        _, _, expected = self.sound(folder, "sound", 16000, 1, "s16")
+        _, _, expected, frames = self.sound(folder, "sound", 16000, 1, "s16")
         run = self.build_and_run(folder, self.chip, "STOP", ["STOP_MS=60"])
         start, event, end = run.mark(MARK_PLAY), run.mark(MARK_EVENT), run.mark(MARK_END)
         values, tick = run.ticks(16000, 1, start, end + CLOCK // 100)
         after, n = follow(values, 0, expected, False, int(MAX_HOLD_S * 16000), "the sound until stop()")
         self.assertLess(n, len(expected))
-        self.assertLessEqual(abs(after - tick(event)), 2, "it stops at stop()")
-        self.assertEqual(set(values[after:]), {expected[n - 1]})
+        self.assertTrue(0 <= after - tick(event) <= MAX_HOLD_S * 16000 + 2, "it stops within 20 ms of stop()")
+        self.assert_fades(values, after, frames[n - 1], "stop() fades what it found")
         self.assertEqual(run.said("under"), 0)
 
     def test_a_second_play_replaces_the_sound(self):
         folder = self.folder("second")
-        _, _, first = self.sound(folder, "sound", 8000, 1, "ulaw")
-        _, _, second = self.sound(folder, "second", 8000, 1, "ima-adpcm", self.sources[1])
+        _, _, first, _ = self.sound(folder, "sound", 8000, 1, "ulaw")
+        _, _, second, second16 = self.sound(folder, "second", 8000, 1, "ima-adpcm", self.sources[1])
         run = self.build_and_run(folder, self.chip, "SECOND", ["STOP_MS=50"])
         self.assertEqual(run.said("second"), 0)
         start, event, end = run.mark(MARK_PLAY), run.mark(MARK_EVENT), run.mark(MARK_END)
         values, tick = run.ticks(8000, 1, start, end)
         after, n = follow(values, 0, first, False, int(MAX_HOLD_S * 8000), "the first sound")
-        self.assertLessEqual(abs(after - tick(event)), 2)
+        self.assertTrue(0 <= after - tick(event) <= MAX_HOLD_S * 8000 + 2, "the second within 20 ms")
         after, _ = follow(values, after, second, True, int(MAX_HOLD_S * 8000), "the second sound")
-        self.assertEqual(set(values[after:]), {second[-1]})
+        self.assert_fades(values, after, second16[-1], "the second sound fades at its end")
         self.assertEqual(run.said("under"), 0)
 
     def test_a_stereo_sound_after_a_mono_one(self):
@@ -354,7 +375,7 @@ class ControlTest(PlayerCase):
                 self.assertEqual((run.said("again"), run.said("second")), (8000, 0))
                 values, _ = run.ticks(8000, 2, run.mark(MARK_EVENT), run.mark(MARK_END))
                 after, _ = follow(values, 0, expected, True, int(MAX_HOLD_S * 8000), "the stereo sound")
-                self.assertEqual(set(values[after:]), {expected[-1]})
+                self.assert_fades(values, after, [(b - 128) * 256 for b in expected[-1]], "the stereo sound fades")
                 self.assertEqual(run.said("under"), 0)
 
     def test_a_smaller_buffer_and_piece(self):
@@ -378,37 +399,13 @@ class ControlTest(PlayerCase):
         for name, channels, sample, code in cases:
             with self.subTest(name):
                 folder = self.folder("refused-" + name)
-                _, _, expected = self.sound(folder, "sound", 8000, 1, "alaw")
+                _, _, expected, _ = self.sound(folder, "sound", 8000, 1, "alaw")
                 make_header(folder, "second", self.sources[channels], 8000, channels, sample)
                 run = self.build_and_run(folder, self.chip, "REFUSED", ["STOP_MS=40"])
                 self.assertEqual(run.said("second"), code)
                 values, _ = run.ticks(8000, 1, run.mark(MARK_PLAY), run.mark(MARK_END))
                 follow(values, 0, expected, True, int(MAX_HOLD_S * 8000), "the sound")
                 self.assertEqual(run.said("under"), 0)
-
-    def test_a_table_entry(self):
-        folder = self.folder("table")
-        names = []
-        for i, rate in enumerate((16000, 8000, 16000)):
-            path = os.path.join(folder, "entry%d.wav" % i)
-            write_source(path, 0.08, 1, seed=10 + i)
-            converted = os.path.join(folder, "e%d.wav" % i)
-            subprocess.run(["sox", path, "-r", str(rate), converted], check=True)
-            names.append(converted)
-        subprocess.run([CLI, "--firmware", "--attribute", "PROGMEM", "--sample", "ima-adpcm", "--table", "sounds",
-                        "-o", os.path.join(folder, "sound.h"), *names], check=True, capture_output=True)
-        with open(os.path.join(folder, "sound.h"), "rb") as f:
-            constants, arrays = read_firmware_header(f.read())
-        entry = {k[3:]: v for k, v in constants.items() if k.startswith("E2_")}
-        expected, _ = decode(folder, entry, arrays["e2"])
-        with open(os.path.join(folder, "sound.h"), "a") as f:
-            f.write("#define SOUND_SAMPLE_RATE 16000u\n#define SOUND_CHANNELS 1u\n")
-        run = self.build_and_run(folder, self.chip, "TABLE", ["ENTRY=2", "ENTRY_REFUSED=1"])
-        self.assertEqual(run.said("refused"), WRONG_RATE)
-        self.assertEqual(run.said("play"), 0)
-        values, _ = run.ticks(16000, 1, run.mark(MARK_PLAY), run.mark(MARK_END))
-        follow(values, 0, expected, True, int(MAX_HOLD_S * 16000), "the entry")
-        self.assertEqual(run.said("under"), 0)
 
     def test_a_program_too_slow_to_keep_up(self):
         """30 ms between calls to pump(), more than the buffer holds: the
@@ -417,10 +414,11 @@ class ControlTest(PlayerCase):
         for chip in ("atmega328p", "atmega2560"):
             with self.subTest(chip):
                 folder = self.folder("starved-" + chip)
-                _, _, expected = self.sound(folder, "sound", 16000, 2, "s16")
+                _, _, expected, frames = self.sound(folder, "sound", 16000, 2, "s16")
                 run = self.build_and_run(folder, chip, "PLAY", ["WORK_MS=30"])
                 values, _ = run.ticks(16000, 2, run.mark(MARK_PLAY), run.mark(MARK_END))
                 played = [v for i, v in enumerate(values) if i == 0 or v != values[i - 1]]
+                expected = expected + fade(frames[-1])
                 heard = [v for i, v in enumerate(expected) if i == 0 or v != expected[i - 1]]
                 self.assertEqual(played[-len(heard):], heard, "every sample, some held longer")
                 self.assertGreater(run.said("under"), 0)
@@ -450,7 +448,8 @@ class ControlTest(PlayerCase):
             with self.subTest(name):
                 folder = self.folder("damaged-" + name.replace(" ", "-"))
                 write_sound(folder, "sound", sound_constants, sound_data)
-                expected, taken = decode(folder, sound_constants, sound_data)
+                expected16, taken = decode16(folder, sound_constants, sound_data)
+                expected = [tuple(top_byte(s) for s in frame) for frame in expected16]
                 self.assertEqual(taken, name not in refused, "this machine's decoder takes it")
                 run = self.build_and_run(folder, self.chip, "PLAY")
                 self.assertEqual(run.said("play"), 0 if taken else BAD_DATA)
@@ -458,7 +457,7 @@ class ControlTest(PlayerCase):
                 if expected:
                     values, _ = run.ticks(8000, 1, run.mark(MARK_PLAY), run.mark(MARK_END))
                     after, _ = follow(values, 0, expected, True, int(MAX_HOLD_S * 8000), name)
-                    self.assertEqual(set(values[after:]), {expected[-1]})
+                    self.assert_fades(values, after, expected16[-1], "the voice fades where its data ends")
                 self.assertEqual(run.said("under"), 0)
 
 
@@ -491,7 +490,11 @@ class CompileTest(unittest.TestCase):
                  ("a piece over a quarter", "#define QUENDREL_PLAYER_BUFFER 64u\n#define QUENDREL_PLAYER_PIECE 17u\n"
                   + player, "from 1 to a quarter of QUENDREL_PLAYER_BUFFER"),
                  ("a piece of 0", "#define QUENDREL_PLAYER_PIECE 0u\n" + player,
-                  "from 1 to a quarter of QUENDREL_PLAYER_BUFFER")]
+                  "from 1 to a quarter of QUENDREL_PLAYER_BUFFER"),
+                 ("no voice", "#define QUENDREL_PLAYER_VOICES 0u\n" + player, "from 1 to 8"),
+                 ("nine voices", "#define QUENDREL_PLAYER_VOICES 9u\n" + player, "from 1 to 8"),
+                 ("one voice, 14 bits", "#define QUENDREL_PLAYER_VOICES 1u\n#define QUENDREL_PLAYER_14BIT\n" + player,
+                  None)]
         for name, program, refusal in cases:
             with self.subTest(name):
                 result = self.compile(program)
@@ -502,27 +505,90 @@ class CompileTest(unittest.TestCase):
                     self.assertIn(refusal, result.stderr)
 
 
+def timer2_rate(clock, rate):
+    """The nearest rate clock over a prescaler (1, 8, 32, 64, 128, 256, 1024)
+    and a count of 1 to 256 makes, in whole Hz; 0 beyond 1%, and above
+    clock / 512, where the 8-bit PWM's carrier is less than twice the rate."""
+    best = min((abs(clock / (p * n) - rate), clock / (p * n))
+               for p in (1, 8, 32, 64, 128, 256, 1024) for n in range(1, 257))
+    return round(best[1]) if best[0] <= rate / 100 and rate <= clock // 512 else 0
+
+
+class FormatsLeftOutTest(PlayerCase):
+    def test_a_program_links_only_the_decoders_it_keeps(self):
+        """QUENDREL_PLAYER_NO_QOA and _NO_IMA_ADPCM leave a decoder out of
+        the program, and a sound of that format is refused."""
+        folder = self.folder("left-out")
+        make_header(folder, "sound", self.sources[1], 8000, 1, "qoa")
+        sizes = {}
+        for defines in ([], ["QUENDREL_PLAYER_NO_QOA"], ["QUENDREL_PLAYER_NO_QOA", "QUENDREL_PLAYER_NO_IMA_ADPCM"]):
+            with self.subTest(defines=defines):
+                elf = os.path.join(folder, "firmware-%d.elf" % len(defines))
+                subprocess.run(["avr-gcc", "-mmcu=atmega328p", "-DF_CPU=16000000UL", "-std=c99", "-Os", "-Wall",
+                                "-Wextra", "-Werror", "-DCASE_PLAY", *["-D" + d for d in defines],
+                                "-I", os.path.join(ROOT, "include"), "-I", folder, os.path.join(HERE, "firmware.c"),
+                                "-o", elf], check=True)
+                symbols = subprocess.run(["avr-nm", elf], capture_output=True, text=True, check=True).stdout
+                self.assertEqual("quendrel_qoa__" in symbols, not defines)
+                self.assertEqual("quendrel_ima_adpcm__" in symbols, len(defines) < 2)
+                sizes[len(defines)] = int(subprocess.run(["avr-size", elf], capture_output=True, text=True,
+                                                         check=True).stdout.split("\n")[1].split()[0])
+        run = self.build_and_run(folder, "atmega328p", "PLAY", ["QUENDREL_PLAYER_NO_QOA"])
+        self.assertEqual(run.said("play"), UNKNOWN_FORMAT)
+        self.figures.append("flash of the player's test program: %d bytes with every format, %d without QOA, "
+                            "%d without QOA and IMA ADPCM" % (sizes[0], sizes[1], sizes[2]))
+
+
 class RateTest(PlayerCase):
     def test_the_rates_timer2_makes(self):
-        """The nearest rate 16 MHz over a prescaler (1, 8, 32, 64, 128, 256,
-        1024) and a count of 1 to 256 makes, in whole Hz; 0 beyond 1%, and
-        above 32 kHz, which the 62.5 kHz PWM cannot carry."""
-        asked = [8000, 11025, 16000, 22050, 32000, 44100, 100, 58, 30, 2000000]
+        """What begin() returns on the chip, 0 for what it refuses, and a
+        refused begin() leaves the player unbegun."""
+        asked = [8000, 11025, 16000, 22050, 31250, 32000, 44100]
         folder = self.folder("rates")
         make_header(folder, "sound", self.sources[1], 8000, 1, "u8")
         run = self.build_and_run(folder, "atmega328p", "RATES", ["RATES=" + ",".join("%dul" % r for r in asked)])
         made = [int(line.split()[1]) for _, line in run.lines if line.startswith("begin ")]
-        expected = []
-        for rate in asked:
-            best = min((abs(CLOCK / (p * n) - rate), CLOCK / (p * n))
-                       for p in (1, 8, 32, 64, 128, 256, 1024) for n in range(1, 257))
-            expected.append(round(best[1]) if best[0] <= rate / 100 and rate <= 32000 else 0)
-        self.assertEqual(made, expected)
-        self.assertEqual(expected[:4], [8000, 11050, 16000, 21978])
+        self.assertEqual(made, [timer2_rate(CLOCK, rate) for rate in asked])
+        self.assertEqual(made, [8000, 11050, 16000, 21978, 31250, 0, 0])
         self.assertEqual(run.said("stereo"), 8000)
         self.assertEqual(run.said("three"), 0)
         self.assertEqual(run.said("play"), -1)  # QUENDREL_PLAYER_NOT_BEGUN
         self.figures.append("rates made at 16 MHz: " + ", ".join("%d Hz for %d" % (m, a) for a, m in zip(asked, made)))
+
+
+class RuleTest(unittest.TestCase):
+    """The player's rules, which also compile on this machine for the CLI's
+    previews: the rates at 16 and 8 MHz, a sample at a volume, the fade."""
+
+    def test_the_rules_compiled_here(self):
+        rates = [8000, 11025, 15625, 16000, 22050, 31250, 32000, 100, 58, 30, 2000000]
+        samples = [-32768, -32767, -257, -256, -255, -129, -128, -1, 0, 1, 127, 255, 256, 12345, 32767]
+        volumes = [0, 1, 100, 128, 255, 256, 300]
+        program = "#include <stdio.h>\n#include <quendrel/avr_player.h>\nint main(void) {\n"
+        for clock in (16000000, 8000000):
+            for rate in rates:
+                program += '    printf("%%lu\\n", (unsigned long)quendrel_player__timer_for(%dul, %dul, 1).rate);\n' % (
+                    clock, rate)
+        for s in samples:
+            for v in volumes:
+                program += '    printf("%%d\\n", quendrel_player__scaled(%d, %du));\n' % (s, v)
+            for k in (1, 32, 63, 64):
+                program += '    printf("%%d\\n", quendrel_player__faded(%d, %d));\n' % (s, k)
+        program += "    return 0;\n}\n"
+        with tempfile.TemporaryDirectory() as folder:
+            source = os.path.join(folder, "rules.c")
+            with open(source, "w") as f:
+                f.write(program)
+            subprocess.run(["gcc", "-std=c99", "-Wall", "-Wextra", "-Werror", "-I", os.path.join(ROOT, "include"),
+                            source, "-o", source + ".run"], check=True)
+            got = [int(line) for line in subprocess.run([source + ".run"], capture_output=True, text=True,
+                                                        check=True).stdout.split()]
+        expected = [timer2_rate(clock, rate) for clock in (16000000, 8000000) for rate in rates]
+        for s in samples:
+            expected += [(s * min(v, 256)) >> 8 for v in volumes]  # floor(s x volume / 256)
+            expected += [int(s * (64 - k) / 64) for k in (1, 32, 63, 64)]  # toward 0
+        self.assertEqual(got, expected)
+        self.assertEqual(expected[11:15], [8000, 10989, 15625, 0], "8 MHz boards: up to 15625 Hz")
 
 
 class PreviewTest(PlayerCase):
@@ -544,7 +610,7 @@ class PreviewTest(PlayerCase):
                 self.assertEqual(wav.rate, run.said("rate"))
                 values, _ = run.ticks(wav.rate, channels, run.mark(MARK_PLAY), run.mark(MARK_END))
                 after, _ = follow(values, 0, expected, True, int(MAX_HOLD_S * wav.rate), "the preview")
-                self.assertEqual(set(values[after:]), {expected[-1]}, "nothing played after the preview's end")
+                self.assertEqual(set(values[after:]), {(128,) * channels}, "nothing played after the preview's end")
                 self.assertEqual(run.said("under"), 0)
 
 
