@@ -932,6 +932,41 @@ static inline uint8_t quendrel_player__mix_byte(quendrel_player__sum mix)
     return top < 0 ? 0x00u : 0xFFu;
 }
 
+/* mix[i] += quendrel_player__scaled_below_256(samples[i], volume) for
+   each of count samples, in assembly: avr-gcc spends 52 cycles a sample on
+   it, this loop 31. s = high x 256 + low: high x v (signed by unsigned)
+   plus low x v / 256. */
+static inline void quendrel_player__add_scaled(quendrel_player__sum *mix, const int16_t *samples, uint8_t count,
+                                               uint8_t volume)
+{
+    uint8_t zero = 0;
+    __asm__ __volatile__(
+        "1: ld r22, %a[samples]+\n\t"
+        "ld r23, %a[samples]+\n\t"
+        "mulsu r23, %[volume]\n\t"
+        "movw r18, r0\n\t"
+        "mul r22, %[volume]\n\t"
+        "add r18, r1\n\t"
+        "adc r19, %[zero]\n\t"
+        "ld r24, %a[mix]\n\t"
+        "ldd r25, %a[mix]+1\n\t"
+        "ldd r20, %a[mix]+2\n\t"
+        "add r24, r18\n\t"
+        "adc r25, r19\n\t"
+        "adc r20, %[zero]\n\t"
+        "sbrc r19, 7\n\t"
+        "dec r20\n\t"
+        "st %a[mix]+, r24\n\t"
+        "st %a[mix]+, r25\n\t"
+        "st %a[mix]+, r20\n\t"
+        "dec %[count]\n\t"
+        "brne 1b\n\t"
+        "clr __zero_reg__\n\t"
+        : [mix] "+z"(mix), [samples] "+x"(samples), [count] "+r"(count)
+        : [volume] "a"(volume), [zero] "r"(zero)
+        : "r18", "r19", "r20", "r22", "r23", "r24", "r25", "r0", "memory");
+}
+
 /* Adds a voice's samples of a piece, at its volume, to the mix: a sample
    a channel of the output a tick, a mono voice on both of stereo. */
 static QUENDREL_PLAYER__SEPARATE void quendrel_player__add(quendrel_player__sum *mix, const int16_t *samples,
@@ -946,8 +981,7 @@ static QUENDREL_PLAYER__SEPARATE void quendrel_player__add(quendrel_player__sum 
             while (samples != end)
                 *mix++ += *samples++;
         } else {
-            while (samples != end)
-                *mix++ += quendrel_player__scaled_below_256(*samples++, below);
+            quendrel_player__add_scaled(mix, samples, (uint8_t)(end - samples), below);
         }
     } else if (volume >= 256u) {
         while (samples != end) {

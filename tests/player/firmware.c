@@ -24,7 +24,8 @@
                     end; says DDRB after each begin() ("ddrb", "ddrb2")
      CASE_SHARE     no lines: counts the 1 ms units of work done while the
                     sound plays ("units N"), after SHARE_UNITS of them before
-                    begin(), for the share of the chip left to the program
+                    begin(), for the share of the chip left to the program;
+                    with SHARE_VOICES, on that many voices at volume 200
      CASE_SCRIPT    the calls of script.h's `script` (below), each at its
                     time: begin(SCRIPT_RATE, SCRIPT_CHANNELS), then each step
                     when its time has come, marked 16 + its index, its
@@ -233,7 +234,7 @@ static void run_script(void)
 }
 #endif
 
-#ifndef CASE_SCRIPT
+#if !defined(CASE_SCRIPT) && !defined(SHARE_VOICES)
 static int play_sound(void)
 {
     return quendrel_player_play(sound, SOUND_LENGTH, SOUND_FORMAT, SOUND_CHANNELS, SOUND_BITS_PER_SAMPLE,
@@ -292,7 +293,18 @@ int main(void)
     {
         uint16_t units = 0;
         mark(MARK_PLAY);
+#ifdef SHARE_VOICES
+        {
+            /* Several voices of the sound, at a volume below 256. */
+            uint8_t v;
+            for (v = 0; v < SHARE_VOICES; ++v) {
+                quendrel_player_volume(v, 200);
+                say("play", quendrel_player_start(v, &sound_sound));
+            }
+        }
+#else
         say("play", play_sound());
+#endif
         while (quendrel_player_pump()) {
             work();
             ++units;

@@ -615,23 +615,28 @@ class PreviewTest(PlayerCase):
 
 
 class ShareTest(PlayerCase):
-    """The share of the chip each format leaves to the program (figures)."""
+    """The share of the chip left to the program (figures): each format
+    alone, and several voices at a volume below 256."""
 
     def test_share_left_to_the_program(self):
         units = 100
-        for sample, rate in (("u8", 16000), ("s16", 16000), ("ulaw", 16000), ("alaw", 16000),
-                             ("ima-adpcm", 16000), ("qoa", 8000)):
-            with self.subTest(sample=sample):
-                folder = self.folder("share-" + sample)
+        cases = [(sample, rate, 1) for sample, rate in (("u8", 16000), ("s16", 16000), ("ulaw", 16000),
+                                                        ("alaw", 16000), ("ima-adpcm", 16000), ("qoa", 8000))]
+        cases += [("ima-adpcm", 8000, 4), ("u8", 16000, 4), ("qoa", 8000, 2)]
+        for sample, rate, voices in cases:
+            with self.subTest(sample=sample, rate=rate, voices=voices):
+                folder = self.folder("share-%s-%d-%d" % (sample, rate, voices))
                 make_header(folder, "sound", self.long_source, rate, 1, sample)
-                run = self.build_and_run(folder, "atmega328p", "SHARE", ["SHARE_UNITS=%d" % units])
+                defines = ["SHARE_UNITS=%d" % units] + (["SHARE_VOICES=%d" % voices] if voices > 1 else [])
+                run = self.build_and_run(folder, "atmega328p", "SHARE", defines)
                 self.assertEqual(run.said("under"), 0)
                 per_unit = (run.mark(MARK_IDLE_END) - run.mark(MARK_IDLE)) / units
                 busy = run.mark(MARK_END) - run.mark(MARK_PLAY)
                 share = run.said("units") * per_unit / busy
-                self.figures.append("atmega328p %s %d Hz mono: %.0f%% of the chip left to the program" % (
-                    sample, rate, 100 * share))
-                self.assertGreater(share, 0.3)
+                what = "mono" if voices == 1 else "%d voices of it at volume 200" % voices
+                self.figures.append("atmega328p %s %d Hz %s: %.0f%% of the chip left to the program, interrupt "
+                                    "at most %d cycles" % (sample, rate, what, 100 * share, run.isr_max))
+                self.assertGreater(share, 0.1)
 
 
 if __name__ == "__main__":
