@@ -1000,6 +1000,73 @@ static QUENDREL_PLAYER__SEPARATE void quendrel_player__add(quendrel_player__sum 
     }
 }
 
+/* The common case of 8-bit PCM: a voice of the player's rate and channels,
+   no loop, and the piece within the sound. Its samples go straight into the
+   mix, each (u8 - 128) x 256 at the volume: (u8 ^ 0x80) x v, signed by
+   unsigned, 25 cycles a sample where reading, then adding, took 60. Returns
+   0 where the voice is not such a case, and the general way mixes it. */
+static QUENDREL_PLAYER__SEPARATE uint8_t quendrel_player__mix_u8(quendrel_player__voice *v,
+                                                                  quendrel_player__sum *mix, uint8_t ticks)
+{
+    const uint8_t *p = v->decoder.next_byte;
+    uint8_t count = (uint8_t)(ticks * v->channels), zero = 0;
+    uint16_t volume = (uint16_t)(256u - v->attenuation);
+    if (v->kind != QUENDREL_PLAYER__U8 || v->whole_steps != 1u || v->part_step != 0u ||
+        (v->flags & (QUENDREL_PLAYER__BEFORE_LOOP | QUENDREL_PLAYER__IN_LOOP)) ||
+        v->channels != quendrel_player__state.channels || v->frames - v->next < ticks)
+        return 0;
+    if (volume >= 256u) {
+        __asm__ __volatile__(
+            "1: lpm r22, %a[p]+\n\t"
+            "subi r22, 0x80\n\t" /* the sample's top byte; its low byte is 0 */
+            "ld r24, %a[mix]\n\t"
+            "ldd r25, %a[mix]+1\n\t"
+            "ldd r23, %a[mix]+2\n\t"
+            "add r25, r22\n\t"
+            "adc r23, %[zero]\n\t"
+            "sbrc r22, 7\n\t"
+            "dec r23\n\t"
+            "st %a[mix]+, r24\n\t"
+            "st %a[mix]+, r25\n\t"
+            "st %a[mix]+, r23\n\t"
+            "dec %[count]\n\t"
+            "brne 1b\n\t"
+            : [mix] "+b"(mix), [p] "+z"(p), [count] "+r"(count)
+            : [zero] "r"(zero)
+            : "r22", "r23", "r24", "r25", "memory");
+    } else {
+        uint8_t below = (uint8_t)volume;
+        __asm__ __volatile__(
+            "1: lpm r22, %a[p]+\n\t"
+            "subi r22, 0x80\n\t"
+            "mulsu r22, %[volume]\n\t"
+            "ld r24, %a[mix]\n\t"
+            "ldd r25, %a[mix]+1\n\t"
+            "ldd r23, %a[mix]+2\n\t"
+            "add r24, r0\n\t"
+            "adc r25, r1\n\t"
+            "adc r23, %[zero]\n\t"
+            "sbrc r1, 7\n\t"
+            "dec r23\n\t"
+            "st %a[mix]+, r24\n\t"
+            "st %a[mix]+, r25\n\t"
+            "st %a[mix]+, r23\n\t"
+            "dec %[count]\n\t"
+            "brne 1b\n\t"
+            "clr __zero_reg__\n\t"
+            : [mix] "+b"(mix), [p] "+z"(p), [count] "+r"(count)
+            : [volume] "a"(below), [zero] "r"(zero)
+            : "r0", "r22", "r23", "r24", "r25", "memory");
+    }
+    /* Where a fade would start from: the last frame, as 16 bits. */
+    v->last[0] = (int16_t)(((uint16_t)QUENDREL_READ_BYTE(p - v->channels) << 8) ^ 0x8000u);
+    v->last[1] = (int16_t)(((uint16_t)QUENDREL_READ_BYTE(p - 1) << 8) ^ 0x8000u);
+    v->decoder.next_byte = p;
+    v->next += ticks;
+    v->flags &= (uint8_t)~QUENDREL_PLAYER__UNPLAYED;
+    return 1;
+}
+
 /* Mixes the voices' next ticks into the ring and shows them. */
 static QUENDREL_PLAYER__SEPARATE void quendrel_player__mix_piece(uint8_t ticks)
 {
@@ -1012,6 +1079,8 @@ static QUENDREL_PLAYER__SEPARATE void quendrel_player__mix_piece(uint8_t ticks)
     for (i = 0; i < QUENDREL_PLAYER_VOICES; ++i) {
         quendrel_player__voice *v = &quendrel_player__voices[i];
         if (v->state == QUENDREL_PLAYER__IDLE)
+            continue;
+        if (v->state == QUENDREL_PLAYER__PLAYING && quendrel_player__mix_u8(v, mix, ticks))
             continue;
         quendrel_player__voice_ticks(v, samples, ticks);
         quendrel_player__add(mix, samples, ticks, v->channels, (uint16_t)(256u - v->attenuation));

@@ -228,6 +228,7 @@ class MixerCase(player.PlayerCase):
         self.assertEqual(made, rate, "these scripts ask for rates Timer2 makes exactly")
         results = [run.said("s%02d" % i) for i in range(len(steps))]
         self.assertEqual(run.said("under"), 0, "a tick found the ring empty")
+        self.assertLessEqual(run.isr_max, 80, "the interrupt's cycles")
         self.assertEqual(run.said("cli"), 0, "underruns() left the interrupts off")
         pins = 2 if (channels == 2 or fourteen) else 1
         values, tick_of = run.ticks(rate, pins, run.mark(MARK_BEGIN), run.mark(MARK_END))
