@@ -19,7 +19,7 @@ ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, os.path.join(HERE, "..", "player"))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from firmware_header import read_firmware_header  # noqa: E402
-from test_player import CLOCK, WATCH, WATCH_ENVIRONMENT, Run, decode, follow  # noqa: E402
+from test_player import CLOCK, WATCH, WATCH_ENVIRONMENT, Run, decode16, fade, follow, top_byte  # noqa: E402
 
 CLI = os.environ.get("QUENDREL_CLI", "")
 BOARDS = {"arduino:avr:uno": "atmega328p", "arduino:avr:mega:cpu=atmega2560": "atmega2560"}
@@ -119,7 +119,8 @@ class ArduinoTest(unittest.TestCase):
             constants = {k[len(prefix):]: v for k, v in constants.items() if k.startswith(prefix)}
             folder = os.path.join(self.temp.name, "decode-" + example)
             os.makedirs(folder)
-            expected, _ = decode(folder, constants, arrays[name])
+            frames, _ = decode16(folder, constants, arrays[name])
+            expected = [tuple(top_byte(s) for s in frame) for frame in frames]
             rate = constants["SAMPLE_RATE"]
             seconds = constants["FRAMES"] / rate + 0.3
             for fqbn, chip in BOARDS.items():
@@ -129,9 +130,15 @@ class ArduinoTest(unittest.TestCase):
                                            timeout=300, env=WATCH_ENVIRONMENT)
                     run = Run(watch.stdout.decode(errors="replace"))
                     self.assertEqual(run.end, "limit")
-                    values, _ = run.ticks(rate, 1, 0, run.end_cycle - 4 * CLOCK // rate, begun_inside=True)
-                    after, _ = follow(values, 0, expected, True, rate // 10, example)
-                    self.assertEqual(set(values[after:]), {expected[-1]})
+                    values, _ = run.ticks(rate, 1, 0, run.end_cycle - 4 * CLOCK // rate)
+                    # begin() ramps up to the middle, the sound follows, then its fade.
+                    ramp = [(v,) for v in range(1, 129)]
+                    start = next((i for i in range(len(values)) if values[i:i + len(ramp)] == ramp), None)
+                    self.assertIsNotNone(start, "begin() ramps the output up a step a tick")
+                    after, _ = follow(values, start + len(ramp), expected, True, rate // 10, example)
+                    faded = fade(frames[-1])
+                    self.assertEqual(values[after:after + len(faded)], faded)
+                    self.assertEqual(set(values[after + len(faded):]), {(128,)})
                     self.assertLessEqual(run.isr_max, 80)
                     if example == "SayPrompt":
                         self.assertIn("done, underruns 0", [line for _, line in run.lines])
