@@ -97,7 +97,7 @@ class ArduinoTest(unittest.TestCase):
         self.assertEqual(properties["version"], "%(MAJOR)s.%(MINOR)s.%(PATCH)s" % numbers)
         self.assertEqual(os.path.basename(self.zip), "Quendrel-Arduino-%s.zip" % properties["version"])
         self.assertEqual(properties["name"], "Quendrel")
-        self.assertEqual(self.examples, ["PlayChime", "PlayQoa", "SayPrompt", "SoundBoard"])
+        self.assertEqual(self.examples, ["FourVoices", "PlayChime", "PlayQoa", "SayPrompt", "SoundBoard"])
 
     def test_every_example_builds_for_both_boards(self):
         for example in self.examples:

@@ -1,24 +1,26 @@
 // Plays a QOA sound (3.2 bits a sample) at 8 kHz, over and over, a second apart.
+// Wiring: pin 9 (Uno, Nano) or 11 (Mega) -> 1 kOhm -> 10 nF to ground; from there, through 10 uF, to an amplifier.
 // bells.h: quendrel-cli --firmware --attribute PROGMEM --rate 8000 --channels 1 --sample qoa -n bells -o bells.h bells.wav
+#define QUENDREL_PLAYER_NO_IMA_ADPCM  // this sketch plays QOA only: about 2.5 KB less flash
 #define QUENDREL_AVR_PLAYER_IMPLEMENTATION
 #include <Quendrel.h>
 #include "bells.h"
 
+bool begun = false;
 unsigned long ended = 0;
 
-static void play() {
-  quendrel_player_play(bells, BELLS_LENGTH, BELLS_FORMAT, BELLS_CHANNELS, BELLS_BITS_PER_SAMPLE,
-                       BELLS_BLOCK_ALIGN, BELLS_FRAMES);
-}
-
 void setup() {
-  quendrel_player_begin(BELLS_SAMPLE_RATE, BELLS_CHANNELS);
-  play();
+  begun = quendrel_player_begin(BELLS_SAMPLE_RATE, BELLS_CHANNELS) != 0;
+  if (begun)
+    quendrel_player_start(0, &bells_sound);
 }
 
 void loop() {
-  if (quendrel_player_pump())
+  if (!begun)
+    return;
+  if (quendrel_player_playing(0))
     ended = millis();
   else if (millis() - ended > 1000)
-    play();
+    quendrel_player_start(0, &bells_sound);
+  quendrel_player_pump();
 }
