@@ -119,12 +119,11 @@
      addresses as RAM.
 
    Size
-     RAM: the ring (256 bytes unless set), 20 bytes, and a voice's state for
-     each voice: 37 bytes, its decoder (QOA's 78 bytes, IMA ADPCM's 22, none
-     for PCM: the largest format kept) and the point a loop comes back to
-     (62 bytes with QOA, 22 with only IMA ADPCM, 2 with PCM alone). With
-     every format: 256 + 20 + 177 x VOICES bytes (984 for 4 voices). pump()
-     takes about 230 bytes of stack with a piece of 16.
+     RAM: the ring (256 bytes unless set), 18 bytes, and for each voice its
+     state, its decoder and the point a loop comes back to (a copy of the
+     decoder's moving part): 174 bytes with every format, 84 without QOA,
+     38 with PCM alone. 274 + 174 x VOICES bytes in all: 970 for 4 voices.
+     pump() takes about 250 bytes of stack with a piece of 16.
 */
 #ifndef QUENDREL_AVR_PLAYER__INCLUDED
 #define QUENDREL_AVR_PLAYER__INCLUDED
