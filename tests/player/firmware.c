@@ -26,6 +26,12 @@
                     sound plays ("units N"), after SHARE_UNITS of them before
                     begin(), for the share of the chip left to the program;
                     with SHARE_VOICES, on that many voices at volume 200
+     CASE_STOPS     STOPS times: start() of `sound` on voice 0, a wait, its
+                    stop_voice(), another wait, the waits growing by a few
+                    cycles each time, so that the calls land everywhere
+                    between two ticks; before each call, mark 8 and then
+                    the ticks queued as a mark of their own, then mark 9
+                    (start) or 10 (stop)
      CASE_SCRIPT    the calls of script.h's `script` (below), each at its
                     time: begin(SCRIPT_RATE, SCRIPT_CHANNELS), then each step
                     when its time has come, marked 16 + its index, its
@@ -47,7 +53,7 @@
 #endif
 
 enum { MARK_BEGUN = 1, MARK_PLAY = 2, MARK_EVENT = 3, MARK_END = 4, MARK_IDLE = 5, MARK_IDLE_END = 6, MARK_BEGIN = 7,
-       MARK_QUEUED = 8, MARK_STEP = 16 };
+       MARK_QUEUED = 8, MARK_START = 9, MARK_STOP = 10, MARK_STEP = 16 };
 
 #ifdef CASE_SCRIPT
 /* A step of a script: at `ms` after begin(), a call on `voice`. */
@@ -72,7 +78,7 @@ ISR(TIMER0_COMPA_vect)
     ++milliseconds;
 }
 
-#ifndef CASE_SHARE
+#if !defined(CASE_SHARE) && !defined(CASE_STOPS)
 static uint16_t now(void)
 {
     uint16_t ms;
@@ -143,6 +149,41 @@ static void work(void)
     for (ms = 0; ms < WORK_MS; ++ms)
         _delay_loop_2(4000);
 }
+
+#ifdef CASE_STOPS
+/* The ticks queued, told before each call: from them the host knows the
+   tick each call takes effect at. */
+static void mark_queued(uint8_t what)
+{
+    mark(MARK_QUEUED);
+    mark(quendrel_player__queued());
+    mark(what);
+}
+
+static void run_stops(void)
+{
+    uint16_t i;
+    (void)work;
+    mark(MARK_BEGIN);
+    say("rate", (int32_t)quendrel_player_begin(SOUND_SAMPLE_RATE, SOUND_CHANNELS));
+    mark(MARK_BEGUN);
+    for (i = 0; i < STOPS; ++i) {
+        mark_queued(MARK_START);
+        quendrel_player_start(0, &sound_sound);
+        quendrel_player_pump();
+        _delay_loop_2((uint16_t)(300u + (i * 37u) % 3000u)); /* 0.08 to 0.8 ms, a few cycles more each time */
+        mark_queued(MARK_STOP);
+        quendrel_player_stop_voice(0);
+        quendrel_player_pump();
+        _delay_loop_2((uint16_t)(300u + (i * 53u) % 2000u));
+    }
+    while (quendrel_player_pump())
+        ;
+    mark(MARK_END);
+    say("under", quendrel_player_underruns());
+    end_run();
+}
+#endif
 
 #ifdef CASE_SCRIPT
 static int32_t take_step(const struct step *step)
@@ -234,7 +275,7 @@ static void run_script(void)
 }
 #endif
 
-#if !defined(CASE_SCRIPT) && !defined(SHARE_VOICES)
+#if !defined(CASE_SCRIPT) && !defined(CASE_STOPS) && !defined(SHARE_VOICES)
 static int play_sound(void)
 {
     return quendrel_player_play(sound, SOUND_LENGTH, SOUND_FORMAT, SOUND_CHANNELS, SOUND_BITS_PER_SAMPLE,
@@ -254,8 +295,10 @@ int main(void)
     TIMSK0 = (uint8_t)(1u << OCIE0A);
 
     sei();
-#ifdef CASE_SCRIPT
+#if defined(CASE_SCRIPT)
     run_script();
+#elif defined(CASE_STOPS)
+    run_stops();
 #else
 #ifdef CASE_RATES
     {

@@ -22,7 +22,9 @@ The program does 1 ms of work between calls to pump() and sends a line on
 the serial port every 100 ms, and no tick may find the ring empty while
 something is left to hear."""
 
+import bisect
 import os
+import random
 import subprocess
 import sys
 import unittest
@@ -447,6 +449,95 @@ class MixTest(MixerCase):
                  {"ms": 15, "what": "start", "voice": 1, "sound": "b"},
                  {"ms": 150, "what": "end"}]
         self.run_script(folder, "atmega328p", 16000, 1, sounds, steps, fourteen=True)
+
+
+class StopsTest(MixerCase):
+    MARK_START, MARK_STOP = 9, 10
+
+    def test_thousands_of_stops_and_starts(self):
+        """2,000 starts and stops of a voice, each after a wait a few cycles
+        longer than the last, so that they land everywhere between two
+        ticks: after each, exactly what the rules give (a start cuts what
+        the voice played, a stop fades it), and no tick found empty."""
+        folder = self.folder("stops")
+        rng = random.Random(11)
+        data = bytes(rng.randrange(256) for _ in range(1600))
+        constants = {"SAMPLE_RATE": 8000, "CHANNELS": 1, "BITS_PER_SAMPLE": 8, "BLOCK_ALIGN": 1,
+                     "FRAMES_PER_BLOCK": 1, "FORMAT": 1, "FRAMES": len(data), "LENGTH": len(data)}
+        player.write_sound(folder, "sound", constants, data)
+        frames = [((b - 128) * 256,) for b in data]
+        run = self.build_and_run(folder, "atmega328p", "STOPS", ["STOPS=2000"])
+        self.assertEqual(run.said("under"), 0)
+        self.assertLessEqual(run.isr_max, 80)
+        values, tick_of = run.ticks(8000, 1, run.mark(MARK_BEGIN), run.mark(MARK_END))
+        model = Model(8000, 1, False)
+        ramp = model.ramp_up()
+        origin = next(i for i in range(len(values)) if values[i:i + len(ramp)] == ramp)
+        observed = values[origin:]
+        # Each call: where the ring's queue ended when it was made.
+        calls, marks = [], run.marks
+        for i, (cycle, value) in enumerate(marks):
+            if value == MARK_QUEUED and i + 2 < len(marks) and marks[i + 2][1] in (self.MARK_START, self.MARK_STOP):
+                calls.append((marks[i + 2][1], tick_of(cycle) - origin + 1 + marks[i + 1][1]))
+        self.assertEqual(len(calls), 4000)
+        # Calls with no mixing between them act at the same tick: together.
+        # Mixing moves the queue's end a piece, 16 ticks, at a time; the
+        # sampling of a tick may be one off.
+        groups = []
+        for what, low in calls:
+            if groups and abs(groups[-1][1] - low) < 8:
+                groups[-1][0].append(what)
+            else:
+                groups.append(([what], low))
+        # At most one voice sounds at a time: each start cuts the last.
+        voices = []
+        for number, (whats, low) in enumerate(groups):
+            high = groups[number + 1][1] - 2 if number + 1 < len(groups) else len(observed)
+            for tick in sorted(range(low - 2, low + 3), key=lambda t: abs(t - low)):
+                trial = list(voices)
+                for what in whats:
+                    if what == self.MARK_START:
+                        if trial:
+                            trial[-1] = _cut(trial[-1], tick)
+                        trial.append(Voice(frames, 8000, 8000, tick, 256))
+                    else:
+                        trial[-1] = _stopped(trial[-1], tick)
+                if _first_difference(trial, observed, max(low - 2, 0), max(high, low + 3)) is None:
+                    voices = trial
+                    break
+            else:
+                self.fail("calls %r follow no rule from tick %d on" % (whats, low))
+        self.assertIsNone(_first_difference(voices, observed, 0, len(observed)))
+
+
+def _cut(voice, tick):
+    copy = Voice(voice.frames, voice.rate, voice.asked, voice.start, 256)
+    copy.stopped, copy.cut = voice.stopped, tick
+    return copy
+
+
+def _stopped(voice, tick):
+    copy = Voice(voice.frames, voice.rate, voice.asked, voice.start, 256)
+    copy.stopped, copy.cut = tick, voice.cut
+    return copy
+
+
+def _first_difference(voices, observed, start, stop):
+    """For voices that follow one another (each cut by the next): the first
+    tick from start to stop where observed is not their output."""
+    model = Model(8000, 1, False)
+    starts = [v.start for v in voices]
+    fades = {id(v): v.fade_from() for v in voices}
+    for tick in range(start, min(stop, len(observed))):
+        if tick < RAMP:
+            expected = model.ramp_up()[tick]
+        else:
+            i = bisect.bisect_right(starts, tick) - 1
+            value = voices[i].value(tick, fades[id(voices[i])]) if i >= 0 else None
+            expected = model.encode([value[0] if value else 0])
+        if expected != observed[tick]:
+            return tick
+    return None
 
 
 if __name__ == "__main__":
