@@ -901,9 +901,19 @@ static QUENDREL_PLAYER__SEPARATE void quendrel_player__voice_ticks(quendrel_play
     uint8_t t = 0;
     if (v->state == QUENDREL_PLAYER__PLAYING) {
         if (v->whole_steps == 1u && v->part_step == 0u) {
-            /* A frame a tick, decoded straight where it is mixed from. */
+            /* A frame a tick, decoded straight where it is mixed from; with
+               no loop, the sound's frames as they come. */
             v->flags &= (uint8_t)~QUENDREL_PLAYER__UNPLAYED;
-            t = quendrel_player__decode(v, out, ticks);
+            if (!(v->flags & (QUENDREL_PLAYER__BEFORE_LOOP | QUENDREL_PLAYER__IN_LOOP))) {
+                uint32_t left = v->frames - v->next;
+                uint8_t n = left < ticks ? (uint8_t)left : ticks;
+                t = quendrel_player__read(v, out, n);
+                v->next += t;
+                if (t < n)
+                    v->frames = v->next; /* damaged data: the stream ends where its decoder stopped */
+            } else {
+                t = quendrel_player__decode(v, out, ticks);
+            }
             if (t != 0) {
                 const int16_t *frame = out + (uint16_t)(t - 1u) * v->channels;
                 v->last[0] = frame[0];
@@ -1079,7 +1089,8 @@ static QUENDREL_PLAYER__SEPARATE void quendrel_player__mix_piece(uint8_t ticks)
         quendrel_player__voice *v = &quendrel_player__voices[i];
         if (v->state == QUENDREL_PLAYER__IDLE)
             continue;
-        if (v->state == QUENDREL_PLAYER__PLAYING && quendrel_player__mix_u8(v, mix, ticks))
+        if (v->state == QUENDREL_PLAYER__PLAYING && v->kind == QUENDREL_PLAYER__U8 &&
+            quendrel_player__mix_u8(v, mix, ticks))
             continue;
         quendrel_player__voice_ticks(v, samples, ticks);
         quendrel_player__add(mix, samples, ticks, v->channels, (uint16_t)(256u - v->attenuation));

@@ -634,7 +634,7 @@ class ShareTest(PlayerCase):
                 busy = run.mark(MARK_END) - run.mark(MARK_PLAY)
                 share = run.said("units") * per_unit / busy
                 what = "mono" if voices == 1 else "%d voices of it at volume 200" % voices
-                self.figures.append("atmega328p %s %d Hz %s: %.0f%% of the chip left to the program, interrupt "
+                self.figures.append("atmega328p %s %d Hz %s: %.1f%% of the chip left to the program, interrupt "
                                     "at most %d cycles" % (sample, rate, what, 100 * share, run.isr_max))
                 self.assertGreater(share, 0.1)
 
