@@ -752,22 +752,26 @@ static void quendrel_player__back_to_mark(quendrel_player__voice *v)
     v->decoder.next_byte = v->mark.next_byte;
 }
 
+/* A voice with no loop: up to count of the sound's frames as they come. */
+static inline uint8_t quendrel_player__read_unlooped(quendrel_player__voice *v, int16_t *out, uint8_t count)
+{
+    uint32_t left = v->frames - v->next;
+    uint8_t n = left < count ? (uint8_t)left : count;
+    uint8_t done = quendrel_player__read(v, out, n);
+    v->next += done;
+    if (done < n)
+        v->frames = v->next; /* damaged data: the stream ends where its decoder stopped */
+    return done;
+}
+
 /* Up to count frames of the voice's stream: the sound, its loop taken as
    often as asked. Fewer only at the stream's end. */
 static QUENDREL_PLAYER__SEPARATE uint8_t quendrel_player__decode(quendrel_player__voice *v, int16_t *out,
                                                                   uint8_t count)
 {
     uint8_t done = 0;
-    if (!(v->flags & (QUENDREL_PLAYER__BEFORE_LOOP | QUENDREL_PLAYER__IN_LOOP))) {
-        /* No loop: the sound's frames as they come. */
-        uint32_t left = v->frames - v->next;
-        uint8_t n = left < count ? (uint8_t)left : count;
-        done = quendrel_player__read(v, out, n);
-        v->next += done;
-        if (done < n)
-            v->frames = v->next; /* damaged data: the stream ends where its decoder stopped */
-        return done;
-    }
+    if (!(v->flags & (QUENDREL_PLAYER__BEFORE_LOOP | QUENDREL_PLAYER__IN_LOOP)))
+        return quendrel_player__read_unlooped(v, out, count);
     while (done < count) {
         uint32_t stop = v->frames;
         uint8_t n, got;
@@ -905,12 +909,7 @@ static QUENDREL_PLAYER__SEPARATE void quendrel_player__voice_ticks(quendrel_play
                no loop, the sound's frames as they come. */
             v->flags &= (uint8_t)~QUENDREL_PLAYER__UNPLAYED;
             if (!(v->flags & (QUENDREL_PLAYER__BEFORE_LOOP | QUENDREL_PLAYER__IN_LOOP))) {
-                uint32_t left = v->frames - v->next;
-                uint8_t n = left < ticks ? (uint8_t)left : ticks;
-                t = quendrel_player__read(v, out, n);
-                v->next += t;
-                if (t < n)
-                    v->frames = v->next; /* damaged data: the stream ends where its decoder stopped */
+                t = quendrel_player__read_unlooped(v, out, ticks);
             } else {
                 t = quendrel_player__decode(v, out, ticks);
             }
