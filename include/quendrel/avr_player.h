@@ -545,6 +545,7 @@ static struct {
     uint8_t channels;        /* begin()'s */
     uint8_t ahead;           /* the most ticks mixed ahead: 20 ms, or what the ring holds */
     uint8_t piece;           /* ticks mixed at a time */
+    uint8_t at_rest;         /* the last tick mixed was the middle, the mix of nothing */
     /* Timer1's, Timer2's and the pins' registers before begin(). */
     uint8_t tccr1a, tccr1b, tccr2a, tccr2b, ocr2a, timsk2, ddrb;
 } quendrel_player__state;
@@ -940,6 +941,22 @@ static inline uint8_t quendrel_player__mix_byte(quendrel_player__sum mix)
     return top < 0 ? 0x00u : 0xFFu;
 }
 
+/* In the assembly below: adds the signed 16 bits in registers low:high to
+   the 24-bit sum at %a[mix] (through registers a, b, c) and steps to the
+   next sum; %[zero] holds 0. */
+#define QUENDREL_PLAYER__ADD_TO_SUM(low, high, a, b, c)                                                   \
+    "ld " a ", %a[mix]\n\t"                                                                             \
+    "ldd " b ", %a[mix]+1\n\t"                                                                          \
+    "ldd " c ", %a[mix]+2\n\t"                                                                          \
+    "add " a ", " low "\n\t"                                                                            \
+    "adc " b ", " high "\n\t"                                                                           \
+    "adc " c ", %[zero]\n\t"                                                                            \
+    "sbrc " high ", 7\n\t"                                                                              \
+    "dec " c "\n\t"                                                                                     \
+    "st %a[mix]+, " a "\n\t"                                                                            \
+    "st %a[mix]+, " b "\n\t"                                                                            \
+    "st %a[mix]+, " c "\n\t"
+
 /* mix[i] += quendrel_player__scaled_below_256(samples[i], volume) for
    each of count samples, in assembly: avr-gcc spends 52 cycles a sample on
    it, this loop 31. s = high x 256 + low: high x v (signed by unsigned)
@@ -956,17 +973,7 @@ static inline void quendrel_player__add_scaled(quendrel_player__sum *mix, const 
         "mul r22, %[volume]\n\t"
         "add r18, r1\n\t"
         "adc r19, %[zero]\n\t"
-        "ld r24, %a[mix]\n\t"
-        "ldd r25, %a[mix]+1\n\t"
-        "ldd r20, %a[mix]+2\n\t"
-        "add r24, r18\n\t"
-        "adc r25, r19\n\t"
-        "adc r20, %[zero]\n\t"
-        "sbrc r19, 7\n\t"
-        "dec r20\n\t"
-        "st %a[mix]+, r24\n\t"
-        "st %a[mix]+, r25\n\t"
-        "st %a[mix]+, r20\n\t"
+        QUENDREL_PLAYER__ADD_TO_SUM("r18", "r19", "r24", "r25", "r20")
         "dec %[count]\n\t"
         "brne 1b\n\t"
         "clr __zero_reg__\n\t"
@@ -1027,16 +1034,7 @@ static QUENDREL_PLAYER__SEPARATE uint8_t quendrel_player__mix_u8(quendrel_player
         __asm__ __volatile__(
             "1: lpm r22, %a[p]+\n\t"
             "subi r22, 0x80\n\t" /* the sample's top byte; its low byte is 0 */
-            "ld r24, %a[mix]\n\t"
-            "ldd r25, %a[mix]+1\n\t"
-            "ldd r23, %a[mix]+2\n\t"
-            "add r25, r22\n\t"
-            "adc r23, %[zero]\n\t"
-            "sbrc r22, 7\n\t"
-            "dec r23\n\t"
-            "st %a[mix]+, r24\n\t"
-            "st %a[mix]+, r25\n\t"
-            "st %a[mix]+, r23\n\t"
+            QUENDREL_PLAYER__ADD_TO_SUM("%[zero]", "r22", "r24", "r25", "r23")
             "dec %[count]\n\t"
             "brne 1b\n\t"
             : [mix] "+b"(mix), [p] "+z"(p), [count] "+r"(count)
@@ -1048,17 +1046,7 @@ static QUENDREL_PLAYER__SEPARATE uint8_t quendrel_player__mix_u8(quendrel_player
             "1: lpm r22, %a[p]+\n\t"
             "subi r22, 0x80\n\t"
             "mulsu r22, %[volume]\n\t"
-            "ld r24, %a[mix]\n\t"
-            "ldd r25, %a[mix]+1\n\t"
-            "ldd r23, %a[mix]+2\n\t"
-            "add r24, r0\n\t"
-            "adc r25, r1\n\t"
-            "adc r23, %[zero]\n\t"
-            "sbrc r1, 7\n\t"
-            "dec r23\n\t"
-            "st %a[mix]+, r24\n\t"
-            "st %a[mix]+, r25\n\t"
-            "st %a[mix]+, r23\n\t"
+            QUENDREL_PLAYER__ADD_TO_SUM("r0", "r1", "r24", "r25", "r23")
             "dec %[count]\n\t"
             "brne 1b\n\t"
             "clr __zero_reg__\n\t"
@@ -1094,6 +1082,10 @@ static QUENDREL_PLAYER__SEPARATE void quendrel_player__mix_piece(uint8_t ticks)
         quendrel_player__voice_ticks(v, samples, ticks);
         quendrel_player__add(mix, samples, ticks, v->channels, (uint16_t)(256u - v->attenuation));
     }
+    /* A voice cut off by a start() that then never played leaves no fade:
+       the output is to go back to the middle, not hold where it was. */
+    quendrel_player__state.at_rest =
+        (uint8_t)(mix[count - 1] == 0 && mix[count - quendrel_player__state.channels] == 0);
     for (i = 0; i < count; ++i) {
 #ifdef QUENDREL_PLAYER_14BIT
         int16_t sample = quendrel_player__clipped(mix[i]);
@@ -1110,13 +1102,15 @@ static QUENDREL_PLAYER__SEPARATE void quendrel_player__mix_piece(uint8_t ticks)
     quendrel_player__publish(head);
 }
 
+/* Whether anything is left to mix: a voice, or the way back to the middle
+   after a voice was cut off. */
 static uint8_t quendrel_player__voices_left(void)
 {
     uint8_t i;
     for (i = 0; i < QUENDREL_PLAYER_VOICES; ++i)
         if (quendrel_player__voices[i].state != QUENDREL_PLAYER__IDLE)
             return 1;
-    return 0;
+    return (uint8_t)!quendrel_player__state.at_rest;
 }
 
 uint8_t quendrel_player_pump(void)
@@ -1320,6 +1314,7 @@ uint32_t quendrel_player_begin(uint32_t sample_rate, uint8_t channels)
         quendrel_player__voices[i].flags = 0;
     }
     quendrel_player__state.channels = channels;
+    quendrel_player__state.at_rest = 1;
     /* Ticks ahead: 20 ms, within the ring; mixed a piece at a time, a
        smaller one where 20 ms is less than two pieces. */
     ahead = timer.rate / QUENDREL_PLAYER__AHEAD_PER_SECOND;
@@ -1443,6 +1438,7 @@ uint16_t quendrel_player_underruns(void)
 #undef QUENDREL_PLAYER__PIN_B
 #undef QUENDREL_PLAYER__MASK
 #undef QUENDREL_PLAYER__SEPARATE
+#undef QUENDREL_PLAYER__ADD_TO_SUM
 #undef QUENDREL_PLAYER__AHEAD_PER_SECOND
 #undef QUENDREL_PLAYER__FRESH
 #undef QUENDREL_PLAYER__UNPLAYED

@@ -369,6 +369,19 @@ class MixTest(MixerCase):
         self.assertEqual(results[1:5], [0, 0, 0, 0])
         self.assertEqual(results[5], BAD_ARGUMENTS, "a loop after the next pump() is refused")
 
+    def test_a_voice_cut_off_goes_back_to_the_middle(self):
+        """A start() cuts what its voice played, with no fade; stopped
+        before it plays, the new sound leaves nothing: the mix of nothing,
+        the middle, from that tick, not the last value held."""
+        folder = self.folder("cut")
+        sources = self.write_sources(folder, 1, 0.1)
+        sounds = [self.make_sound(folder, "cut", sources[0], 8000, 1, "s16")]
+        steps = [{"ms": 0, "what": "start", "voice": 0, "sound": "cut"},
+                 {"ms": 40, "what": "start", "voice": 0, "sound": "cut"},
+                 {"ms": 40, "what": "stop_voice", "voice": 0}]
+        _, results, _ = self.run_script(folder, "atmega328p", 8000, 1, sounds, steps)
+        self.assertEqual(results, [0, 0, 0])
+
     def test_refusals_leave_the_others_playing(self):
         """What start() and loop() refuse changes nothing: the voice playing
         goes on."""
