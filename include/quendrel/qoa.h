@@ -206,6 +206,45 @@ QUENDREL_QOA__INLINE int32_t quendrel_qoa__floor_8192(int32_t sum)
     return (int32_t)(((offset >> 16) << 3) | ((uint16_t)offset >> 13)) - 0x40000;
 }
 
+/* sum + a x b, a and b 16 bits signed, in 32 bits. On AVR four 8 x 8-bit
+   products, the two mixed ones signed by unsigned, each high part's sign
+   taken from the carry that MULSU leaves: about 25 cycles, where gcc calls
+   a library routine and takes twice that. */
+#if defined(__AVR__) && defined(__AVR_HAVE_MUL__)
+QUENDREL_QOA__INLINE int32_t quendrel_qoa__mac(int32_t sum, int16_t a, int16_t b)
+{
+    uint8_t zero = 0;
+    __asm__("muls %B[a], %B[b]\n\t"
+            "add %C[sum], r0\n\t"
+            "adc %D[sum], r1\n\t"
+            "mul %A[a], %A[b]\n\t"
+            "add %A[sum], r0\n\t"
+            "adc %B[sum], r1\n\t"
+            "adc %C[sum], %[zero]\n\t"
+            "adc %D[sum], %[zero]\n\t"
+            "mulsu %B[a], %A[b]\n\t"
+            "sbc %D[sum], %[zero]\n\t"
+            "add %B[sum], r0\n\t"
+            "adc %C[sum], r1\n\t"
+            "adc %D[sum], %[zero]\n\t"
+            "mulsu %B[b], %A[a]\n\t"
+            "sbc %D[sum], %[zero]\n\t"
+            "add %B[sum], r0\n\t"
+            "adc %C[sum], r1\n\t"
+            "adc %D[sum], %[zero]\n\t"
+            "clr __zero_reg__\n\t"
+            : [sum] "+r"(sum)
+            : [a] "a"(a), [b] "a"(b), [zero] "r"(zero)
+            : "r0");
+    return sum;
+}
+#else
+QUENDREL_QOA__INLINE int32_t quendrel_qoa__mac(int32_t sum, int16_t a, int16_t b)
+{
+    return sum + (int32_t)a * b;
+}
+#endif
+
 /* sum(history * weights) / 8192 rounded down, into *prediction. Returns -1
    when a product or a partial sum would not fit 32 bits. The encoder
    predicts with this too. */
@@ -409,7 +448,9 @@ QUENDREL_QOA__SEPARATE uint8_t quendrel_qoa__slice_run(quendrel_qoa__channel *lm
         int16_t w0 = (int16_t)lms->weights[0], w1 = (int16_t)lms->weights[1];
         int16_t w2 = (int16_t)lms->weights[2], w3 = (int16_t)lms->weights[3];
         for (i = first; i < end; ++i) {
-            int32_t sum = (int32_t)h0 * w0 + (int32_t)h1 * w1 + (int32_t)h2 * w2 + (int32_t)h3 * w3;
+            int32_t sum = quendrel_qoa__mac(quendrel_qoa__mac(quendrel_qoa__mac(quendrel_qoa__mac(0, h0, w0), h1, w1),
+                                                              h2, w2),
+                                            h3, w3);
             const int16_t *entry = row + 2u * codes[i];
             int16_t residual = QUENDREL_QOA__TABLE_WORD(entry);
             int16_t delta = QUENDREL_QOA__TABLE_WORD(entry + 1);
