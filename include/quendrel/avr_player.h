@@ -91,7 +91,7 @@
    file of the implementation:
        #define QUENDREL_PLAYER_VOICES 2      (1 to 8; 4)
        #define QUENDREL_PLAYER_BUFFER 128u   (the ring: a power of two up to 256; 256)
-       #define QUENDREL_PLAYER_PIECE 8u      (frames mixed at a time: 1 to a quarter of the buffer; 16)
+       #define QUENDREL_PLAYER_PIECE 8u      (ticks mixed at a time: 1 to a quarter of the buffer; 24)
        #define QUENDREL_PLAYER_NO_QOA        (leaves QOA out: about 3.8 KB less flash)
        #define QUENDREL_PLAYER_NO_IMA_ADPCM  (leaves IMA ADPCM out: about 2.5 KB less)
        #define QUENDREL_PLAYER_14BIT         (mono: 14 bits from OC1A and OC1B summed 128 : 1,
@@ -123,7 +123,7 @@
      state, its decoder and the point a loop comes back to (a copy of the
      decoder's moving part): 174 bytes with every format, 84 without QOA,
      38 with PCM alone. 274 + 174 x VOICES bytes in all: 970 for 4 voices.
-     pump() takes about 250 bytes of stack with a piece of 16.
+     pump() takes about 330 bytes of stack with a piece of 24.
 */
 #ifndef QUENDREL_AVR_PLAYER__INCLUDED
 #define QUENDREL_AVR_PLAYER__INCLUDED
@@ -188,7 +188,9 @@ struct quendrel_sound_v2 {
 #define QUENDREL_PLAYER_BUFFER 256u
 #endif
 #ifndef QUENDREL_PLAYER_PIECE
-#define QUENDREL_PLAYER_PIECE 16u
+/* 24 ticks: the calls and the setup a piece costs, shared by more samples,
+   against 72 bytes more of stack than 16 would take. */
+#define QUENDREL_PLAYER_PIECE (QUENDREL_PLAYER_BUFFER >= 96u ? 24u : QUENDREL_PLAYER_BUFFER / 4u)
 #endif
 
 uint32_t quendrel_player_begin(uint32_t sample_rate, uint8_t channels);

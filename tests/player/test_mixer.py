@@ -506,7 +506,8 @@ class StopsTest(MixerCase):
         voices = []
         for number, (whats, low) in enumerate(groups):
             high = groups[number + 1][1] - 2 if number + 1 < len(groups) else len(observed)
-            for tick in sorted(range(low - 2, low + 3), key=lambda t: abs(t - low)):
+            # An empty ring (the first start) waits for its first piece to be mixed.
+            for tick in sorted(range(low - 2, low + 25), key=lambda t: abs(t - low)):
                 trial = list(voices)
                 for what in whats:
                     if what == self.MARK_START:
