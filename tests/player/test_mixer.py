@@ -344,7 +344,7 @@ class MixTest(MixerCase):
     def test_voices_of_other_rates(self):
         """Sounds of 6000, 11025 and 16000 Hz on an 8 kHz stereo player:
         frames held and dropped by exact steps; the mono ones on both
-        channels."""
+        channels; a voice started again steps from its new sound's start."""
         folder = self.folder("rates")
         sources = self.write_sources(folder, 2, 0.1) + self.write_sources(folder, 1, 0.1, channels=2)
         sounds = [self.make_sound(folder, "slow", sources[0], 6000, 1, "s16"),
@@ -353,9 +353,10 @@ class MixTest(MixerCase):
         steps = [{"ms": 0, "what": "volume", "voice": v, "volume": 160} for v in range(3)]
         steps += [{"ms": 0, "what": "start", "voice": 0, "sound": "slow"},
                   {"ms": 10, "what": "start", "voice": 1, "sound": "odd"},
-                  {"ms": 20, "what": "start", "voice": 2, "sound": "fast"}]
+                  {"ms": 20, "what": "start", "voice": 2, "sound": "fast"},
+                  {"ms": 45, "what": "start", "voice": 1, "sound": "odd"}]  # again, from its first frame's phase
         _, results, _ = self.run_script(folder, "atmega328p", 8000, 2, sounds, steps)
-        self.assertEqual(results[3:], [0, 0, 0])
+        self.assertEqual(results[3:], [0, 0, 0, 0])
 
     def test_full_volume_on_a_stereo_player(self):
         """Mono sounds at volume 256 on both channels (8-bit PCM of the
