@@ -18,10 +18,14 @@
                     sound goes on
      CASE_RATES     what begin() returns for each of RATES, for 2 and 3
                     channels, and play() after a begin() that failed
-     CASE_RESTART   other port B pins (OTHER_PINS) made outputs before
-                    begin(); the sound to its end, then begin() again for
-                    `second` (second.h, of other channels) and that to its
-                    end; says DDRB after each begin() ("ddrb", "ddrb2")
+     CASE_RESTART   other port B pins (OTHER_PINS) made outputs and the
+                    timers set as an Arduino core leaves them (TIMER1A,
+                    TIMER1B, TIMER2A, TIMER2B, TIMER2TOP) before begin();
+                    the sound to its end, then begin() again for `second`
+                    (second.h, of other channels) and that to its end; says
+                    DDRB after each begin() ("ddrb", "ddrb2"), and after
+                    end() DDRB and the timers' registers ("ddrb3", "t1a",
+                    "t1b", "t2a", "t2b", "top2", "mask2")
      CASE_SHARE     no lines: counts the 1 ms units of work done while the
                     sound plays ("units N"), after SHARE_UNITS of them before
                     begin(), for the share of the chip left to the program;
@@ -325,6 +329,11 @@ int main(void)
 #endif
 #ifdef CASE_RESTART
     DDRB = OTHER_PINS;
+    TCCR1A = TIMER1A;
+    TCCR1B = TIMER1B;
+    TCCR2A = TIMER2A;
+    TCCR2B = TIMER2B;
+    OCR2A = TIMER2TOP;
 #endif
     say("rate", (int32_t)quendrel_player_begin(SOUND_SAMPLE_RATE, SOUND_CHANNELS));
     mark(MARK_BEGUN);
@@ -401,6 +410,18 @@ int main(void)
 #endif
     say("under", quendrel_player_underruns());
     say("pump", quendrel_player_pump());
+#ifdef CASE_RESTART
+    /* After the lines above, so that end()'s ramp down comes well after
+       the ticks the host reads the sound from. */
+    quendrel_player_end();
+    say("ddrb3", DDRB);
+    say("t1a", TCCR1A);
+    say("t1b", TCCR1B);
+    say("t2a", TCCR2A);
+    say("t2b", TCCR2B);
+    say("top2", OCR2A);
+    say("mask2", TIMSK2);
+#endif
     end_run();
 #endif
 }

@@ -4,7 +4,8 @@ simavr, and every tick's OCR1A (and OCR1B) must be what this machine computes
 from the mixer's rules:
 
 - begin() ramps the output up 1, 2, ..., 128 on consecutive ticks (14 bits:
-  OCR1A 1 ... 64, OCR1B 0), end() down by 1 a tick from where it is to 0;
+  OCR1A 1 ... 64, OCR1B 0), end() down by 1 a tick from where it is to 0
+  (a tick that falls while end() empties the ring holds the output once);
 - a voice's k-th tick (0 at its first) plays frame floor(k x its rate / the
   rate begin() was asked) of its stream: frames 0 ... end-1, first ... end-1
   again `count` times (0: until stopped), then the rest;
@@ -112,6 +113,7 @@ class Model:
         self.history = []     # every Voice started
         self.volumes = {}
         self.end = None       # the tick end() starts its ramp down at
+        self.end_hold = 0     # ticks the output holds there first: 0 or 1
 
     def ramp_up(self):
         if self.fourteen:
@@ -130,7 +132,9 @@ class Model:
             return ramp[tick]
         if self.end is not None and tick >= self.end:
             present = self.value_at(self.end - 1, fades)
-            step = tick - self.end + 1
+            step = tick - self.end + 1 - self.end_hold
+            if step <= 0:
+                return present
             if self.fourteen:
                 return (max(present[0] - step, 0), 0)
             return tuple(max(p - step, 0) for p in present)
@@ -270,9 +274,12 @@ class MixerCase(player.PlayerCase):
             found = None
             # An empty ring waits for the first piece to be mixed: up to a
             # piece's time later.
-            for tick in sorted(range(low - 2, low + 25), key=lambda t: abs(t - low)):
+            holds = (0, 1) if any(step["what"] == "end" for _, step in group) else (0,)
+            for tick, hold in sorted(((t, h) for t in range(low - 2, low + 25) for h in holds),
+                                     key=lambda th: (abs(th[0] - low), th[1])):
                 trial = _copy_model(model)
                 trial.apply(group, tick, sound_of, results)
+                trial.end_hold = hold
                 if trial.first_difference(observed, max(low - 2, 0), high) is None:
                     found = trial
                     break
@@ -291,7 +298,7 @@ class MixerCase(player.PlayerCase):
 def _copy_model(model):
     copy = Model(model.rate, model.channels, model.fourteen)
     copy.volumes = dict(model.volumes)
-    copy.end = model.end
+    copy.end, copy.end_hold = model.end, model.end_hold
     clones = {}
     for v in model.history:
         clone = Voice(v.frames, v.rate, v.asked, v.start, 256)
@@ -337,7 +344,7 @@ class MixTest(MixerCase):
     def test_voices_of_other_rates(self):
         """Sounds of 6000, 11025 and 16000 Hz on an 8 kHz stereo player:
         frames held and dropped by exact steps; the mono ones on both
-        channels."""
+        channels; a voice started again steps from its new sound's start."""
         folder = self.folder("rates")
         sources = self.write_sources(folder, 2, 0.1) + self.write_sources(folder, 1, 0.1, channels=2)
         sounds = [self.make_sound(folder, "slow", sources[0], 6000, 1, "s16"),
@@ -346,9 +353,39 @@ class MixTest(MixerCase):
         steps = [{"ms": 0, "what": "volume", "voice": v, "volume": 160} for v in range(3)]
         steps += [{"ms": 0, "what": "start", "voice": 0, "sound": "slow"},
                   {"ms": 10, "what": "start", "voice": 1, "sound": "odd"},
-                  {"ms": 20, "what": "start", "voice": 2, "sound": "fast"}]
+                  {"ms": 20, "what": "start", "voice": 2, "sound": "fast"},
+                  {"ms": 45, "what": "start", "voice": 1, "sound": "odd"}]  # again, from its first frame's phase
         _, results, _ = self.run_script(folder, "atmega328p", 8000, 2, sounds, steps)
-        self.assertEqual(results[3:], [0, 0, 0])
+        self.assertEqual(results[3:], [0, 0, 0, 0])
+
+    def test_full_volume_on_a_stereo_player(self):
+        """Mono sounds at volume 256 on both channels (8-bit PCM of the
+        player's rate, and 16-bit), a stereo one at 255 stopped halfway, a
+        stereo QOA loop ending on the sound's last frame and cut by end(),
+        which ramps down from where the output is at once; a voice started
+        and stopped before a pump() is not playing, and a voice out of
+        range never is."""
+        folder = self.folder("stereo-full")
+        sources = self.write_sources(folder, 2, 0.04) + self.write_sources(folder, 2, 0.04, channels=2)
+        sounds = [self.make_sound(folder, "plain", sources[0], 8000, 1, "u8"),
+                  self.make_sound(folder, "deep", sources[1], 8000, 1, "s16"),
+                  self.make_sound(folder, "wide", sources[2], 8000, 2, "u8"),
+                  self.make_sound(folder, "looped", sources[3], 8000, 2, "qoa")]
+        frames = len(sounds[3].frames)
+        steps = [{"ms": 0, "what": "start", "voice": 0, "sound": "plain"},
+                 {"ms": 60, "what": "start", "voice": 1, "sound": "deep"},
+                 {"ms": 120, "what": "volume", "voice": 2, "volume": 255},
+                 {"ms": 120, "what": "start", "voice": 2, "sound": "wide"},
+                 {"ms": 140, "what": "stop_voice", "voice": 2},
+                 {"ms": 180, "what": "start", "voice": 3, "sound": "looped"},
+                 {"ms": 180, "what": "loop", "voice": 3, "first": 100, "end": frames, "count": 3},
+                 {"ms": 210, "what": "start", "voice": 0, "sound": "plain"},
+                 {"ms": 210, "what": "stop_voice", "voice": 0},
+                 {"ms": 210, "what": "playing", "voice": 0},
+                 {"ms": 240, "what": "playing", "voice": 4},
+                 {"ms": 270, "what": "end"}]
+        _, results, _ = self.run_script(folder, "atmega328p", 8000, 2, sounds, steps)
+        self.assertEqual(results, [0] * len(steps))
 
     def test_loops(self):
         """A loop taken twice, and one taken until its voice is stopped; the
@@ -389,6 +426,11 @@ class MixTest(MixerCase):
         sources = self.write_sources(folder, 1, 0.1) + self.write_sources(folder, 1, 0.1, channels=2)
         sounds = [self.make_sound(folder, "kept", sources[0], 8000, 1, "alaw"),
                   self.make_sound(folder, "wide", sources[1], 8000, 2, "u8")]
+        # 256 times the player's rate: more frames a tick than a step holds.
+        rushed = {"SAMPLE_RATE": 256 * 8000, "CHANNELS": 1, "BITS_PER_SAMPLE": 8, "BLOCK_ALIGN": 1,
+                  "FRAMES_PER_BLOCK": 1, "FORMAT": 1, "FRAMES": 256, "LENGTH": 256}
+        player.write_sound(folder, "rushed", rushed, bytes(range(256)))
+        sounds.append(Sound("rushed", rushed, [((b - 128) * 256,) for b in range(256)]))
         frames = len(sounds[0].frames)
         steps = [{"ms": 0, "what": "start", "voice": 0, "sound": "kept"},
                  {"ms": 20, "what": "start", "voice": 1, "sound": "wide"},
@@ -398,10 +440,11 @@ class MixTest(MixerCase):
                  {"ms": 30, "what": "loop", "voice": 2, "first": 10, "end": 10, "count": 1},
                  {"ms": 30, "what": "loop", "voice": 2, "first": 0, "end": frames + 1, "count": 1},
                  {"ms": 30, "what": "volume", "voice": 9, "volume": 0},
-                 {"ms": 30, "what": "stop_voice", "voice": 9}]
+                 {"ms": 30, "what": "stop_voice", "voice": 9},
+                 {"ms": 30, "what": "start", "voice": 3, "sound": "rushed"}]
         _, results, _ = self.run_script(folder, "atmega328p", 8000, 1, sounds, steps)
-        self.assertEqual(results[:7], [0, WRONG_CHANNELS, BAD_ARGUMENTS, BAD_ARGUMENTS, 0, BAD_ARGUMENTS,
-                                       BAD_ARGUMENTS])
+        self.assertEqual(results, [0, WRONG_CHANNELS, BAD_ARGUMENTS, BAD_ARGUMENTS, 0, BAD_ARGUMENTS,
+                                   BAD_ARGUMENTS, 0, 0, BAD_ARGUMENTS])
 
     def test_table_entries_and_descriptors_in_flash(self):
         """play_entry() of a --table entry in flash, of another rate than

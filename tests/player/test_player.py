@@ -356,9 +356,16 @@ class ControlTest(PlayerCase):
     def test_a_stereo_sound_after_a_mono_one(self):
         """A mono sound of an odd number of frames, then begin() again in
         stereo: every frame of the stereo sound on both pins, and the other
-        port B pins the program made outputs still outputs."""
+        port B pins the program made outputs still outputs. end() then gives
+        back the pins' directions and the timers as the program set them
+        (on the Mega OC1B's pin was an output before: it stays one)."""
         rng = random.Random(5)
-        for chip in ("atmega328p", "atmega2560"):
+        # Timer1 and Timer2 as an Arduino core leaves them (datasheet bits):
+        # 8-bit phase correct PWM (WGM10, WGM20), Timer1 clock / 64 (CS11 |
+        # CS10), Timer2 clock / 64 (CS22); Timer2's TOP a value of the program's.
+        timers = {"t1a": 1, "t1b": 3, "t2a": 1, "t2b": 4, "top2": 90, "mask2": 0}
+        timer_defines = ["TIMER1A=1", "TIMER1B=3", "TIMER2A=1", "TIMER2B=4", "TIMER2TOP=90"]
+        for chip, keep_b in (("atmega328p", False), ("atmega2560", True)):
             with self.subTest(chip):
                 folder = self.folder("restart-" + chip)
                 for name, channels, frames in (("sound", 1, 201), ("second", 2, 600)):
@@ -368,8 +375,8 @@ class ControlTest(PlayerCase):
                                                "FRAMES": frames, "LENGTH": len(data)}, data)
                 expected = [tuple(data[i:i + 2]) for i in range(0, len(data), 2)]  # u8: the samples as they are
                 a, b = PWM_PINS[chip]
-                others = 0xFF & ~(1 << a | 1 << b)
-                run = self.build_and_run(folder, chip, "RESTART", ["OTHER_PINS=%d" % others])
+                others = 0xFF & ~(1 << a | (0 if keep_b else 1 << b))
+                run = self.build_and_run(folder, chip, "RESTART", ["OTHER_PINS=%d" % others] + timer_defines)
                 self.assertEqual(run.said("ddrb"), others | 1 << a)
                 self.assertEqual(run.said("ddrb2"), others | 1 << a | 1 << b)
                 self.assertEqual((run.said("again"), run.said("second")), (8000, 0))
@@ -377,6 +384,8 @@ class ControlTest(PlayerCase):
                 after, _ = follow(values, 0, expected, True, int(MAX_HOLD_S * 8000), "the stereo sound")
                 self.assert_fades(values, after, [(b - 128) * 256 for b in expected[-1]], "the stereo sound fades")
                 self.assertEqual(run.said("under"), 0)
+                self.assertEqual(run.said("ddrb3"), others, "end() gives the pins back as begin() found them")
+                self.assertEqual({name: run.said(name) for name in timers}, timers, "end() gives the timers back")
 
     def test_a_smaller_buffer_and_piece(self):
         """The sizes a program may set: a 64-byte ring decoded 8 frames at a
@@ -442,7 +451,12 @@ class ControlTest(PlayerCase):
                                                       "BLOCK_ALIGN": 250, "FRAMES_PER_BLOCK": 493, "FORMAT": 0x11,
                                                       "FRAMES": 400, "LENGTH": 250},
                   bytes([0, 0, 3, 0]) + bytes(rng.randrange(256) for _ in range(246))),
-                 ("qoa without its magic", constants, b"qoaF" + data[4:])]
+                 ("qoa without its magic", constants, b"qoaF" + data[4:]),
+                 # A descriptor of more frames than its bytes hold: the frames the bytes hold.
+                 ("u8 of more frames than bytes", {"SAMPLE_RATE": 8000, "CHANNELS": 1, "BITS_PER_SAMPLE": 8,
+                                                   "BLOCK_ALIGN": 1, "FRAMES_PER_BLOCK": 1, "FORMAT": 1,
+                                                   "FRAMES": 1000, "LENGTH": 300},
+                  bytes(rng.randrange(256) for _ in range(300)))]
         refused = {"ima of a block the rule refuses", "qoa without its magic"}
         for name, sound_constants, sound_data in cases:
             with self.subTest(name):
