@@ -1250,27 +1250,31 @@ void quendrel_player_end(void)
     uint8_t a, b, sreg, i;
     if (quendrel_player__state.rate_asked == 0)
         return;
+    for (i = 0; i < QUENDREL_PLAYER_VOICES; ++i)
+        quendrel_player__voices[i].state = QUENDREL_PLAYER__IDLE;
+    /* Down a step a tick from where the outputs are, no jump to 0. What is
+       queued is dropped and the first step put in its place with the
+       interrupts off: the next tick takes it, none holds in between. */
     sreg = SREG;
     cli();
     quendrel_player__starving = 0;
-    quendrel_player__head = 0;
-    quendrel_player__tail = 0;
     a = OCR1AL;
     b = OCR1BL;
-    SREG = sreg;
-    for (i = 0; i < QUENDREL_PLAYER_VOICES; ++i)
-        quendrel_player__voices[i].state = QUENDREL_PLAYER__IDLE;
-    /* Down a step a tick from where the outputs are, no jump to 0. */
 #ifdef QUENDREL_PLAYER_14BIT
-    (void)b; /* OC1B's 7 low bits go to 0 at the first step */
-    do {
-        if (a != 0)
-            --a;
-        quendrel_player__put_tick(a, 0);
-    } while (a != 0);
+    b = 0; /* OC1B's 7 low bits go to 0 at the first step */
 #else
     if (quendrel_player__state.channels == 1u)
         b = 0;
+    if (b != 0)
+        --b;
+#endif
+    if (a != 0)
+        --a;
+    quendrel_player__ring[0] = a;
+    quendrel_player__ring[1] = b;
+    quendrel_player__tail = 0;
+    quendrel_player__head = (uint8_t)(quendrel_player__two_bytes ? 2u : 1u);
+    SREG = sreg;
     while (a != 0 || b != 0) {
         if (a != 0)
             --a;
@@ -1278,7 +1282,6 @@ void quendrel_player_end(void)
             --b;
         quendrel_player__put_tick(a, b);
     }
-#endif
     quendrel_player__drain();
     sreg = SREG;
     cli();

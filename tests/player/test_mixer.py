@@ -113,7 +113,6 @@ class Model:
         self.history = []     # every Voice started
         self.volumes = {}
         self.end = None       # the tick end() starts its ramp down at
-        self.end_hold = 0     # ticks the output holds there first: 0 or 1
 
     def ramp_up(self):
         if self.fourteen:
@@ -132,9 +131,7 @@ class Model:
             return ramp[tick]
         if self.end is not None and tick >= self.end:
             present = self.value_at(self.end - 1, fades)
-            step = tick - self.end + 1 - self.end_hold
-            if step <= 0:
-                return present
+            step = tick - self.end + 1
             if self.fourteen:
                 return (max(present[0] - step, 0), 0)
             return tuple(max(p - step, 0) for p in present)
@@ -274,12 +271,9 @@ class MixerCase(player.PlayerCase):
             found = None
             # An empty ring waits for the first piece to be mixed: up to a
             # piece's time later.
-            holds = (0, 1) if any(step["what"] == "end" for _, step in group) else (0,)
-            for tick, hold in sorted(((t, h) for t in range(low - 2, low + 25) for h in holds),
-                                     key=lambda th: (abs(th[0] - low), th[1])):
+            for tick in sorted(range(low - 2, low + 25), key=lambda t: abs(t - low)):
                 trial = _copy_model(model)
                 trial.apply(group, tick, sound_of, results)
-                trial.end_hold = hold
                 if trial.first_difference(observed, max(low - 2, 0), high) is None:
                     found = trial
                     break
@@ -298,7 +292,7 @@ class MixerCase(player.PlayerCase):
 def _copy_model(model):
     copy = Model(model.rate, model.channels, model.fourteen)
     copy.volumes = dict(model.volumes)
-    copy.end, copy.end_hold = model.end, model.end_hold
+    copy.end = model.end
     clones = {}
     for v in model.history:
         clone = Voice(v.frames, v.rate, v.asked, v.start, 256)
