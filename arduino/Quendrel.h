@@ -23,6 +23,10 @@
 #include "quendrel/qoa.h"
 #if defined(__AVR_ATmega328P__) || defined(__AVR_ATmega2560__)
 #include "quendrel/avr_player.h"
+#elif defined(QUENDREL_AVR_PLAYER_IMPLEMENTATION)
+/* The decoders work on any board; the player takes the timers and pins of
+   these two chips. */
+#error "Quendrel's player plays on the Uno and Nano (ATmega328P) and the Mega (ATmega2560); on this board use the decoders (quendrel_ima_adpcm_read, quendrel_qoa_read) alone"
 #endif
 
 #endif

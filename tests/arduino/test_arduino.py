@@ -62,19 +62,23 @@ class ArduinoTest(unittest.TestCase):
             print(line)
         cls.temp.cleanup()
 
+    def run_builder(self, example, fqbn, build):
+        """arduino-builder on an example, into the folder build."""
+        os.makedirs(build)
+        command = ["arduino-builder", "-compile", "-hardware", "/usr/share/arduino/hardware",
+                   "-hardware", "/usr/share/arduino-builder", "-tools", "/usr/share/arduino-builder",
+                   "-libraries", os.path.join(self.sketchbook, "libraries"), "-fqbn", fqbn,
+                   "-build-path", build, "-warnings", "all"]
+        if needs_core_flags():
+            command.append("-prefs=" + CORE_FLAGS)
+        sketch = os.path.join(self.library, "examples", example, example + ".ino")
+        return subprocess.run(command + [sketch], capture_output=True, text=True, timeout=600)
+
     def build(self, example, fqbn):
         key = (example, fqbn)
         if key not in self.built:
             build = os.path.join(self.temp.name, "build", example, fqbn.replace(":", "-").replace("=", "-"))
-            os.makedirs(build)
-            command = ["arduino-builder", "-compile", "-hardware", "/usr/share/arduino/hardware",
-                       "-hardware", "/usr/share/arduino-builder", "-tools", "/usr/share/arduino-builder",
-                       "-libraries", os.path.join(self.sketchbook, "libraries"), "-fqbn", fqbn,
-                       "-build-path", build, "-warnings", "all"]
-            if needs_core_flags():
-                command.append("-prefs=" + CORE_FLAGS)
-            sketch = os.path.join(self.library, "examples", example, example + ".ino")
-            result = subprocess.run(command + [sketch], capture_output=True, text=True, timeout=600)
+            result = self.run_builder(example, fqbn, build)
             self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
             flash = int(re.search(r"Sketch uses (\d+) bytes", result.stdout).group(1))
             ram = int(re.search(r"Global variables use (\d+) bytes", result.stdout).group(1))
@@ -108,6 +112,12 @@ class ArduinoTest(unittest.TestCase):
                     self.assertEqual(ours, [], "warnings in the library or its examples")
                     if fqbn == "arduino:avr:uno":
                         self.assertLessEqual(flash, UNO_FLASH)
+
+    def test_a_board_the_player_does_not_play_on_says_which_it_does(self):
+        result = self.run_builder("PlayChime", "arduino:avr:leonardo", os.path.join(self.temp.name, "leonardo"))
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("Quendrel's player plays on the Uno and Nano (ATmega328P) and the Mega (ATmega2560)",
+                      result.stdout + result.stderr)
 
     def test_the_examples_play_their_sound(self):
         if not WATCH:
