@@ -170,13 +170,13 @@ class Run:
     def mark(self, value):
         return next(cycle for cycle, v in self.marks if v == value)
 
-    def ticks(self, rate, channels, start, end, begun_inside=False):
+    def ticks(self, rate, channels, start, end, begun_inside=False, clock=CLOCK):
         """The values on the pins at each tick between two cycles (sampled
         half a period after the tick), and the tick of any cycle. The ticks'
         phase comes from the first change after start; every change must
         sit within 200 cycles after one of them. With begun_inside, a first
         change to 128 is begin()'s, off the ticks."""
-        period = CLOCK / rate
+        period = clock / rate
         end += 4 * period  # the last sample's tick may come just after the program saw the end
         changes = sorted(self.changes["A"] + self.changes["B"])
         if begun_inside and changes and changes[0][1] == 128:
@@ -255,9 +255,11 @@ class PlayerCase(unittest.TestCase):
         os.makedirs(path)
         return path
 
-    def build_and_run(self, folder, chip, case, defines=()):
+    def build_and_run(self, folder, chip, case, defines=(), clock=CLOCK):
+        """Builds the firmware for a chip at clock Hz (F_CPU) and runs it;
+        simavr counts cycles, which is all the tests look at."""
         elf = os.path.join(folder, "firmware.elf")
-        subprocess.run(["avr-gcc", "-mmcu=" + chip, "-DF_CPU=16000000UL", "-std=c99", "-Os", "-Wall", "-Wextra",
+        subprocess.run(["avr-gcc", "-mmcu=" + chip, "-DF_CPU=%dUL" % clock, "-std=c99", "-Os", "-Wall", "-Wextra",
                         "-Werror", "-DCASE_" + case, *["-D" + d for d in defines],
                         "-I", os.path.join(ROOT, "include"), "-I", folder,
                         os.path.join(HERE, "firmware.c"), "-o", elf], check=True)
@@ -289,14 +291,14 @@ class PlayerCase(unittest.TestCase):
         self.assertEqual(values[after:after + len(faded)], faded[:len(values) - after], what)
         self.assertEqual(set(values[after + len(faded):]) - {(128,) * len(last)}, set(), what)
 
-    def play_whole(self, chip, rate, channels, sample, defines=()):
-        folder = self.folder("-".join(["%s-%d-%d-%s" % (chip, rate, channels, sample), *defines]))
+    def play_whole(self, chip, rate, channels, sample, defines=(), clock=CLOCK):
+        folder = self.folder("-".join(["%s-%d-%d-%s-%d" % (chip, rate, channels, sample, clock), *defines]))
         constants, _, expected, frames = self.sound(folder, "sound", rate, channels, sample)
-        run = self.build_and_run(folder, chip, "PLAY", defines)
+        run = self.build_and_run(folder, chip, "PLAY", defines, clock)
         self.assertEqual(run.said("rate"), rate)
         self.assertEqual(run.said("play"), 0)
         start, end = run.mark(MARK_PLAY), run.mark(MARK_END)
-        values, _ = run.ticks(rate, channels, start, end)
+        values, _ = run.ticks(rate, channels, start, end, clock=clock)
         after, _ = follow(values, 0, expected, True, int(MAX_HOLD_S * rate), "the sound")
         self.assert_fades(values, after, frames[-1], "after the last sample the output fades")
         self.assertEqual(run.said("under"), 0)
@@ -320,6 +322,13 @@ class PlaybackTest(PlayerCase):
                     self.figures.append("%s %s %d Hz %d ch: interrupt at most %d cycles" % (
                         chip, sample, rate, channels, run.isr_max))
 
+
+
+    def test_an_8_mhz_board(self):
+        """Built for 8 MHz (F_CPU), Timer2 counts from that clock: every
+        sample on its tick of 1,000 cycles at 8 kHz."""
+        run = self.play_whole("atmega328p", 8000, 1, "ima-adpcm", clock=8000000)
+        self.assertLessEqual(run.isr_max, 80)
 
 
 class ControlTest(PlayerCase):
@@ -396,8 +405,8 @@ class ControlTest(PlayerCase):
             with self.subTest(sample=sample, channels=channels):
                 run = self.play_whole(self.chip, 8000, channels, sample, sizes)
                 self.assertLessEqual(run.isr_max, 80)
-                elf = os.path.join(self.temp.name, "-".join(["%s-8000-%d-%s" % (self.chip, channels, sample), *sizes]),
-                                   "firmware.elf")
+                name = "-".join(["%s-8000-%d-%s-%d" % (self.chip, channels, sample, CLOCK), *sizes])
+                elf = os.path.join(self.temp.name, name, "firmware.elf")
                 symbols = subprocess.run(["avr-nm", "-S", elf], capture_output=True, text=True, check=True).stdout
                 ring = re.search(r"^[0-9a-f]+ ([0-9a-f]+) \w quendrel_player__ring$", symbols, re.M)
                 self.assertEqual(int(ring.group(1), 16), 64)
