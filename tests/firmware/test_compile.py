@@ -127,6 +127,16 @@ class CompileTest(unittest.TestCase):
         with open(os.path.join(work, "sounds.h"), "rb") as f:
             return f.read()
 
+    def compile_and_run(self, work, language, text):
+        """A program of one file beside the header in work, built as C or
+        C++ and run: what it prints."""
+        program = os.path.join(work, "check")
+        with open(program + ".c", "w") as f:
+            f.write(text)
+        compiler, flags = ("gcc", C_FLAGS) if language == "c" else ("g++", CXX_FLAGS)
+        run([compiler, *flags, "-O1", "-I", work, program + ".c", "-o", program])
+        return run([program])
+
     def test_programs_check_every_byte_and_constant(self):
         # The formats the files hold, as the constants must give them.
         formats = [expected(self.path(s))["format"] for s in self.sounds]
@@ -179,18 +189,15 @@ class CompileTest(unittest.TestCase):
                                          n, per_block))
                     if format_tag == 0x514F:
                         checks.append("BEEP_FORMAT == QUENDREL_FORMAT_QOA && QUENDREL_FORMAT_QOA == 0x514F")
-                    program = os.path.join(work, "check")
-                    with open(program + ".c", "w") as f:
-                        f.write("#include <stdio.h>\n#include <stdint.h>\n"
-                                "#define QUENDREL_SOUND_TYPE\n"
-                                "struct quendrel_sound { const uint8_t *data; uint32_t length; uint32_t sample_rate;"
-                                " uint16_t channels; uint16_t bits_per_sample; };\n"
-                                "#include \"sounds.h\"\n#include \"sounds.h\"\n"
-                                "int main(void) {\n    int ok = %s;\n    puts(ok ? \"entries match\" : \"mismatch\");\n"
-                                "    return ok ? 0 : 1;\n}\n" % " &&\n        ".join(checks))
-                    compiler, flags = ("gcc", C_FLAGS) if language == "c" else ("g++", CXX_FLAGS)
-                    run([compiler, *flags, "-O1", "-I", work, program + ".c", "-o", program])
-                    self.assertIn("entries match", run([program]))
+                    self.assertIn("entries match", self.compile_and_run(
+                        work, language,
+                        "#include <stdio.h>\n#include <stdint.h>\n"
+                        "#define QUENDREL_SOUND_TYPE\n"
+                        "struct quendrel_sound { const uint8_t *data; uint32_t length; uint32_t sample_rate;"
+                        " uint16_t channels; uint16_t bits_per_sample; };\n"
+                        "#include \"sounds.h\"\n#include \"sounds.h\"\n"
+                        "int main(void) {\n    int ok = %s;\n    puts(ok ? \"entries match\" : \"mismatch\");\n"
+                        "    return ok ? 0 : 1;\n}\n" % " &&\n        ".join(checks)))
 
     def test_loop_points_compile(self):
         # A sound with a loop beside one without, in one header: the looped
@@ -210,18 +217,15 @@ class CompileTest(unittest.TestCase):
                     options = ["--literal"] if mode == "literal" else []
                     self.convert(*options, "-o", os.path.join(work, "sounds.h"), "--table", "sounds",
                                  "looped.wav", "beep.wav")
-                    program = os.path.join(work, "check")
-                    with open(program + ".c", "w") as f:
-                        f.write("#include <stdio.h>\n#include \"sounds.h\"\n"
-                                "#if defined(BEEP_LOOP_FIRST) || defined(BEEP_LOOP_END)\n"
-                                "#error \"a sound without a loop defines loop constants\"\n#endif\n"
-                                "int main(void) {\n    int ok = LOOPED_LOOP_FIRST == %du && LOOPED_LOOP_END == %du"
-                                " && LOOPED_LOOP_END <= LOOPED_FRAMES && LOOPED_FRAMES == %du;\n"
-                                "    puts(ok ? \"loop matches\" : \"mismatch\");\n    return ok ? 0 : 1;\n}\n"
-                                % (start, last + 1, frames))
-                    compiler, flags = ("gcc", C_FLAGS) if language == "c" else ("g++", CXX_FLAGS)
-                    run([compiler, *flags, "-O1", "-I", work, program + ".c", "-o", program])
-                    self.assertIn("loop matches", run([program]))
+                    self.assertIn("loop matches", self.compile_and_run(
+                        work, language,
+                        "#include <stdio.h>\n#include \"sounds.h\"\n"
+                        "#if defined(BEEP_LOOP_FIRST) || defined(BEEP_LOOP_END)\n"
+                        "#error \"a sound without a loop defines loop constants\"\n#endif\n"
+                        "int main(void) {\n    int ok = LOOPED_LOOP_FIRST == %du && LOOPED_LOOP_END == %du"
+                        " && LOOPED_LOOP_END <= LOOPED_FRAMES && LOOPED_FRAMES == %du;\n"
+                        "    puts(ok ? \"loop matches\" : \"mismatch\");\n    return ok ? 0 : 1;\n}\n"
+                        % (start, last + 1, frames)))
 
     def test_hostile_file_name(self):
         # A name with a line break, a star, question marks and a trailing

@@ -60,6 +60,13 @@ class Voice:
         self.stopped = None  # the tick of a stop, or None: it fades from there
         self.cut = None      # the tick another start() on its voice cut it off at
 
+    def copy(self):
+        """The same voice, to change without changing this one."""
+        clone = Voice(self.frames, self.rate, self.asked, self.start, 256)
+        clone.volumes = list(self.volumes)
+        clone.loop, clone.stopped, clone.cut = self.loop, self.stopped, self.cut
+        return clone
+
     def stream_length(self):
         if self.loop is None:
             return len(self.frames)
@@ -295,9 +302,7 @@ def _copy_model(model):
     copy.end = model.end
     clones = {}
     for v in model.history:
-        clone = Voice(v.frames, v.rate, v.asked, v.start, 256)
-        clone.volumes = list(v.volumes)
-        clone.loop, clone.stopped, clone.cut = v.loop, v.stopped, v.cut
+        clone = v.copy()
         clones[id(v)] = clone
         copy.history.append(clone)
     copy.voices = {n: clones[id(v)] for n, v in model.voices.items()}
@@ -562,14 +567,14 @@ class StopsTest(MixerCase):
 
 
 def _cut(voice, tick):
-    copy = Voice(voice.frames, voice.rate, voice.asked, voice.start, 256)
-    copy.stopped, copy.cut = voice.stopped, tick
+    copy = voice.copy()
+    copy.cut = tick
     return copy
 
 
 def _stopped(voice, tick):
-    copy = Voice(voice.frames, voice.rate, voice.asked, voice.start, 256)
-    copy.stopped, copy.cut = tick, voice.cut
+    copy = voice.copy()
+    copy.stopped = tick
     return copy
 
 

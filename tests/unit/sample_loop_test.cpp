@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/export/firmware_sound.h"
+#include "firmware_read.h"
 #include "wav_fixture.h"
 
 namespace quendrel {
@@ -77,12 +77,7 @@ TEST(ReadFirmwareSound, TheFirstLoopThatFitsTheSound) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto bytes = test::Vec(c.file);
-        MemorySource source(bytes);
-        HeaderFormat format;
-        format.style = HeaderFormat::Style::Firmware;
-        format.wholeFile = c.wholeFile;
-        const FirmwareSoundRead read = ReadFirmwareSound(source, format, false);
+        const FirmwareSoundRead read = test::ReadFirmwareBytes(c.file, c.wholeFile, false);
         ASSERT_TRUE(read.sound.has_value()) << read.problem;
         EXPECT_EQ(read.sound->loop, c.loop);
     }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/export/firmware_sound.h"
+#include "firmware_read.h"
 #include "wav_fixture.h"
 
 namespace quendrel {
@@ -153,12 +153,7 @@ TEST(ReadFirmwareSound, ArrayBytesAndShortData) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto bytes = test::Vec(c.file);
-        MemorySource source(bytes);
-        HeaderFormat format;
-        format.style = HeaderFormat::Style::Firmware;
-        format.wholeFile = c.wholeFile;
-        const FirmwareSoundRead read = ReadFirmwareSound(source, format, c.allowShort);
+        const FirmwareSoundRead read = test::ReadFirmwareBytes(c.file, c.wholeFile, c.allowShort);
         EXPECT_EQ(read.problem, c.problem);
         ASSERT_EQ(read.sound.has_value(), *c.problem == '\0');
         if (!read.sound) continue;
