@@ -198,6 +198,10 @@ const std::vector<Option>& Options() {
              line.format.wholeFile = true;
              return std::string();
          }},
+        {"--far", nullptr, false, true, [](CommandLine& line, const Value&) {
+             line.format.far = true;
+             return std::string();
+         }},
         {"--table", nullptr, true, true, [](CommandLine& line, const Value& value) {
              line.format.table = value.utf8;
              return Identifier("--table", line.format.table);
@@ -234,6 +238,12 @@ std::string Conflict(const CommandLine& line, const std::vector<std::string>& fi
     }
     if (!firmware && line.output && line.files.size() > 1) {
         return "--output with several FILEs needs --firmware: a classic header holds one array";
+    }
+    if (line.format.far) {
+        // Its sounds are assembler data in flash, each read through its descriptor.
+        if (!line.format.attribute.empty()) return "--far puts the sounds in flash itself, and takes no --attribute";
+        if (line.format.literal) return "--far writes the sounds as assembler data, not as string literals";
+        if (line.format.wholeFile) return "--far writes sounds a player starts, and --whole-file embeds a file";
     }
     if (line.format.wholeFile && line.conversion.sample && IsCodec(*line.conversion.sample)) {
         return "--whole-file embeds a file as it is, and with --sample ima-adpcm or qoa the array is the encoded "

@@ -7,8 +7,9 @@
 namespace quendrel {
 
 // How the sample bytes of one array are laid out as text, line by line: each
-// line is `prefix`, then one entry per byte, then `suffix`. The last entry of
-// a line loses its final `trim` characters (the blank after a comma).
+// line is `prefix`, then one entry per byte, then `suffix`, each at most 8
+// characters (the formatters store each as 8 bytes at once). The last entry
+// of a line loses its final `trim` characters (the blank after a comma).
 struct BodyLayout {
     enum class Entry {
         Hex,      // "0x%02x, ": 6 characters, initializer list entries
@@ -40,5 +41,8 @@ inline constexpr BodyLayout kFirmwareEntries{BodyLayout::Entry::Hex, 20, "    ",
 // characters, are joined by a backslash at each line's end. One long literal
 // compiles markedly faster than as many short ones as it has lines.
 inline constexpr BodyLayout kFirmwareLiteral{BodyLayout::Entry::Escape, 24, "", "\\\r\n", 0, true};
+// Firmware assembler data (--far): lines of 20 entries in .byte statements,
+// each a string of a top-level __asm__.
+inline constexpr BodyLayout kFirmwareAssembler{BodyLayout::Entry::Hex, 20, "\".byte ", "\\n\"\r\n", 2, true};
 
 }  // namespace quendrel

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/header/c_identifier.h"
+#include "core/header/far_sound_text.h"
 #include "core/header/firmware_names.h"
 
 namespace quendrel {
@@ -89,6 +90,11 @@ std::string SoundType() {
            Line("    uint16_t block_align;") + Line("};") + Line("#endif");
 }
 
+std::string LengthVariableDefinition(const Sound& sound) {
+    return "static const uint32_t " + LengthVariableName(sound.name) +
+           " QUENDREL_UNUSED = " + ConstantName(sound.name, SoundConstant::Length) + ";";
+}
+
 // A whole file's array is the file, not a sound a player could start from
 // its fields: it has no descriptor.
 bool HasDescriptors(const HeaderFormat& format) { return !format.wholeFile; }
@@ -133,7 +139,7 @@ std::string FirmwareHeader::Head(std::span<const Sound> sounds) const {
         head += Line("#ifndef QUENDREL_FORMAT_QOA") + Line("#define QUENDREL_FORMAT_QOA 0x514Fu") +
                 Line("#endif");
     }
-    if (format_.align != 0) {
+    if (format_.align != 0 && !format_.far) {
         // Alignment has a spelling in GNU C, C11 and C++11: the one the
         // compiler has, at the start of the declaration where all three allow it.
         head += Line("#ifndef QUENDREL_ALIGNED") + Line("#if defined(__GNUC__)") +
@@ -145,7 +151,19 @@ std::string FirmwareHeader::Head(std::span<const Sound> sounds) const {
                 Line("#error \"the arrays of this header need an alignment this compiler cannot be asked for\"") +
                 Line("#endif") + Line("#endif");
     }
-    if (HasDescriptors(format_) || !format_.table.empty()) {
+    if (format_.far) {
+        // pgm_read_byte_far reads these sounds; a chip without ELPM has no
+        // flash beyond 64 KiB to put them in.
+        head += kEol;
+        head += Line("#if !defined(__AVR_HAVE_ELPM__)") +
+                Line("#error \"these sounds were written with quendrel-cli --far, for AVR chips with more than 64 KiB "
+                     "of flash (ATmega1280, ATmega2560)\"") +
+                Line("#endif") + kEol + FarSoundType();
+        head += kEol;
+        head += Line("/* Each sound is assembler data in flash, as long as it is, read through its descriptor. */");
+        head += Line("#if defined(__GNUC__)") + Line("#pragma GCC diagnostic push") +
+                Line("#pragma GCC diagnostic ignored \"-Woverlength-strings\"") + Line("#endif");
+    } else if (HasDescriptors(format_) || !format_.table.empty()) {
         // Before the first sound: each sound's descriptor follows its array.
         head += kEol + SoundType();
     }
@@ -177,6 +195,10 @@ std::string FirmwareHeader::ArrayHead(const Sound& sound) const {
     for (const SoundConstant constant : kSoundConstants) {
         if (const auto value = ConstantValue(sound, constant)) head += Define(ConstantName(sound.name, constant), *value);
     }
+    if (format_.far) {
+        head += Line(LengthVariableDefinition(sound));
+        return head + FarArrayHead(sound, format_.align);
+    }
     std::string declaration;
     if (format_.align != 0) declaration = "QUENDREL_ALIGNED(" + std::to_string(format_.align) + ") ";
     declaration += "static const uint8_t " + sound.name + "[" + Dimension(sound, format_.literal) + "] QUENDREL_UNUSED";
@@ -190,9 +212,9 @@ std::string FirmwareHeader::ArrayHead(const Sound& sound) const {
 }
 
 std::string FirmwareHeader::ArrayTail(const Sound& sound) const {
+    if (format_.far) return FarArrayTail(sound);
     std::string tail = format_.literal && sound.length != 0 ? Line("\"") : std::string();
-    tail += Line("};") + Line("static const uint32_t " + LengthVariableName(sound.name) +
-                             " QUENDREL_UNUSED = " + ConstantName(sound.name, SoundConstant::Length) + ";");
+    tail += Line("};") + Line(LengthVariableDefinition(sound));
     if (HasDescriptors(format_)) {
         tail += Line("static const struct quendrel_sound_v2 " + DescriptorName(sound.name) + " QUENDREL_UNUSED" +
                      Attribute(format_) + " = " + SoundFields(sound) + ";");
@@ -202,7 +224,11 @@ std::string FirmwareHeader::ArrayTail(const Sound& sound) const {
 
 std::string FirmwareHeader::Tail(std::span<const Sound> sounds) const {
     std::string tail;
-    if (!format_.table.empty()) {
+    if (!format_.table.empty() && format_.far) {
+        tail += kEol + FarTable(format_.table, sounds);
+        tail += Line("static const uint32_t " + TableCountName(format_.table) + " QUENDREL_UNUSED = " +
+                     std::to_string(sounds.size()) + "u;");
+    } else if (!format_.table.empty()) {
         tail += kEol;
         tail += Line("static const struct quendrel_sound_v2 " + format_.table + "[] QUENDREL_UNUSED" +
                      Attribute(format_) + " = {");
@@ -211,7 +237,7 @@ std::string FirmwareHeader::Tail(std::span<const Sound> sounds) const {
         tail += Line("static const uint32_t " + TableCountName(format_.table) + " QUENDREL_UNUSED = " +
                      std::to_string(sounds.size()) + "u;");
     }
-    if (format_.literal) {
+    if (format_.literal || format_.far) {
         tail += kEol;
         tail += Line("#if defined(__GNUC__)") + Line("#pragma GCC diagnostic pop") + Line("#endif");
     }

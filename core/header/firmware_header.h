@@ -16,7 +16,9 @@ public:
 
     std::string Head(std::span<const Sound> sounds) const override;
     std::string ArrayHead(const Sound& sound) const override;
-    const BodyLayout& Body() const override { return format_.literal ? kFirmwareLiteral : kFirmwareEntries; }
+    const BodyLayout& Body() const override {
+        return format_.far ? kFirmwareAssembler : format_.literal ? kFirmwareLiteral : kFirmwareEntries;
+    }
     std::string ArrayTail(const Sound& sound) const override;
     std::string Tail(std::span<const Sound> sounds) const override;
 

@@ -19,6 +19,7 @@ struct HeaderFormat {
     bool literal = false;     // string literals instead of 0x.. entries
     bool wholeFile = false;   // every byte of the file, not just the samples
     std::string table;        // a table of every sound under this name; empty: none
+    bool far = false;         // AVR assembler data anywhere in flash, descriptors near (--far)
 };
 
 }  // namespace quendrel

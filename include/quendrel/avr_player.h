@@ -107,12 +107,24 @@
    Arduino library takes it as its own). A new MINOR adds to the API, a new
    MAJOR changes it.
 
+   Long sounds on the Mega
+     On a chip with more than 64 KiB of flash, unless the program defines
+     QUENDREL_READ_BYTE, the player reads sounds through ELPM
+     (pgm_read_byte_far) at 32-bit addresses, and defines
+     QUENDREL_PLAYER_FAR: a sound may then lie anywhere in flash and be of
+     any length. quendrel-cli --firmware --far writes such sounds, each with
+     NAME_sound, a struct quendrel_sound_far in the first 64 KiB; start()
+     takes it as it takes a struct quendrel_sound_v2 (in C++ an overload, in
+     C a macro that picks the call by the pointer's type). The decoders'
+     headers, included after this one, then take 32-bit addresses too.
+
    What it never does
      Keep interrupts off for more than a few dozen cycles, allocate, decode
      in the interrupt, or read a sound or its descriptor but through
      QUENDREL_READ_BYTE, pgm_read_byte unless defined before this header
      (include it before the decoders' headers, or define QUENDREL_READ_BYTE
-     first). pgm_read_byte reaches the first 64 KiB of flash. A decoder's
+     first), or pgm_read_byte_far above. pgm_read_byte reaches the first 64
+     KiB of flash. A decoder's
      header included first without a QUENDREL_READ_BYTE of the program's
      reads RAM: then the implementation stops the compile (#error "... a
      decoder's header came first and reads RAM ...") rather than play flash
@@ -143,6 +155,18 @@
 
 #if defined(__AVR__)
 #include <avr/pgmspace.h>
+/* On a chip with more than 64 KiB of flash (the Mega's 256 KiB), with the
+   reading of flash left to the player, a sound's address is 32 bits and
+   its bytes are read through ELPM: a sound may lie anywhere in flash
+   (quendrel-cli --far). Descriptors and tables stay in the first 64 KiB,
+   which pgm_read_byte reaches. */
+#if !defined(QUENDREL_READ_BYTE) && defined(__AVR_HAVE_ELPM__)
+#define QUENDREL_PLAYER_FAR 1
+#define QUENDREL_ADDRESS uint32_t
+#define QUENDREL_DATA uint32_t
+#define QUENDREL_ADDRESS_OF(data) (data)
+#define QUENDREL_READ_BYTE(p) pgm_read_byte_far(p)
+#endif
 #ifndef QUENDREL_READ_BYTE
 #define QUENDREL_READ_BYTE(p) pgm_read_byte(p)
 #endif
@@ -156,6 +180,23 @@ extern "C" {
 #define QUENDREL_SOUND_V2_TYPE
 struct quendrel_sound_v2 {
     const uint8_t *data;
+    uint32_t length;
+    uint32_t sample_rate;
+    uint32_t frames;
+    uint32_t frames_per_block;
+    uint16_t channels;
+    uint16_t bits_per_sample;
+    uint16_t format;
+    uint16_t block_align;
+};
+#endif
+
+/* A sound quendrel-cli wrote with --far: in flash wherever the linker puts
+   it, data its full byte address; the descriptor in the first 64 KiB. */
+#ifndef QUENDREL_SOUND_FAR_TYPE
+#define QUENDREL_SOUND_FAR_TYPE
+struct quendrel_sound_far {
+    uint32_t data;
     uint32_t length;
     uint32_t sample_rate;
     uint32_t frames;
@@ -196,6 +237,9 @@ struct quendrel_sound_v2 {
 uint32_t quendrel_player_begin(uint32_t sample_rate, uint8_t channels);
 void quendrel_player_end(void);
 int quendrel_player_start(uint8_t voice, const struct quendrel_sound_v2 *sound);
+#ifdef QUENDREL_PLAYER_FAR
+int quendrel_player__start_far(uint8_t voice, const struct quendrel_sound_far *sound);
+#endif
 int quendrel_player_loop(uint8_t voice, uint32_t first, uint32_t end, uint16_t count);
 void quendrel_player_volume(uint8_t voice, uint16_t volume);
 uint8_t quendrel_player_playing(uint8_t voice);
@@ -406,6 +450,22 @@ QUENDREL_PLAYER__RULE uint8_t quendrel_player__stored_byte(uint8_t kind, uint8_t
 }
 #endif
 
+/* start(voice, &NAME_sound) takes a far sound's descriptor too: an
+   overload in C++, chosen by the pointer's type in C. */
+#ifdef QUENDREL_PLAYER_FAR
+#ifdef __cplusplus
+static inline int quendrel_player_start(uint8_t voice, const struct quendrel_sound_far *sound)
+{
+    return quendrel_player__start_far(voice, sound);
+}
+#else
+#define quendrel_player_start(voice, sound)                                                                 \
+    __builtin_choose_expr(__builtin_types_compatible_p(__typeof__(sound), const struct quendrel_sound_far *) || \
+                              __builtin_types_compatible_p(__typeof__(sound), struct quendrel_sound_far *),     \
+                          quendrel_player__start_far, quendrel_player_start)((voice), (sound))
+#endif
+#endif
+
 #endif /* QUENDREL_AVR_PLAYER__INCLUDED */
 
 #ifdef QUENDREL_AVR_PLAYER_IMPLEMENTATION
@@ -432,6 +492,10 @@ QUENDREL_PLAYER__RULE uint8_t quendrel_player__stored_byte(uint8_t kind, uint8_t
 #endif
 #ifndef QUENDREL_PLAYER_NO_QOA
 #include "qoa.h"
+#endif
+/* Where a sound lies, as the decoders take it, for a program without them. */
+#ifndef QUENDREL_ADDRESS
+#define QUENDREL_ADDRESS const uint8_t *
 #endif
 
 #ifndef F_CPU
@@ -490,10 +554,22 @@ enum { QUENDREL_PLAYER__IDLE, QUENDREL_PLAYER__PLAYING, QUENDREL_PLAYER__FADING 
 #define QUENDREL_PLAYER__FOREVER 16u    /* the loop, until the voice is stopped */
 #define QUENDREL_PLAYER__LOOP_FLAGS (QUENDREL_PLAYER__BEFORE_LOOP | QUENDREL_PLAYER__IN_LOOP | QUENDREL_PLAYER__FOREVER)
 
+/* A sound as the player takes it, read from its descriptor: data an
+   address QUENDREL_READ_BYTE reads. */
+#ifdef QUENDREL_PLAYER_FAR
+typedef struct quendrel_sound_far quendrel_player__sound;
+#define QUENDREL_PLAYER__ADDRESS_OF(pointer) ((uint32_t)(uintptr_t)(pointer))
+#define QUENDREL_PLAYER__READ_DESCRIPTOR(p) pgm_read_byte(p)
+#else
+typedef struct quendrel_sound_v2 quendrel_player__sound;
+#define QUENDREL_PLAYER__ADDRESS_OF(pointer) (pointer)
+#define QUENDREL_PLAYER__READ_DESCRIPTOR(p) QUENDREL_READ_BYTE(p)
+#endif
+
 /* Where a voice's sound stands: a PCM or G.711 sound's next frame, or a
    codec's decoder. */
 typedef union quendrel_player__decoder {
-    const uint8_t *next_byte;
+    QUENDREL_ADDRESS next_byte;
 #ifndef QUENDREL_PLAYER_NO_IMA_ADPCM
     quendrel_ima_adpcm ima;
 #endif
@@ -535,7 +611,7 @@ typedef struct quendrel_player__voice {
     uint32_t loop_end;
     quendrel_player__decoder decoder;
     union {
-        const uint8_t *next_byte;
+        QUENDREL_ADDRESS next_byte;
         uint8_t state[QUENDREL_PLAYER__MARK_BYTES];
     } mark;                  /* the decoder at loop_first */
 } quendrel_player__voice;
@@ -658,14 +734,34 @@ static void quendrel_player__drain(void)
         ;
 }
 
-/* Reads a descriptor, where it lies, through QUENDREL_READ_BYTE. */
-static void quendrel_player__load_sound(struct quendrel_sound_v2 *to, const struct quendrel_sound_v2 *from)
+/* Copies a descriptor's bytes from where it lies. */
+static void quendrel_player__load(void *to, const void *from, uint8_t size)
 {
     uint8_t *bytes = (uint8_t *)to;
     const uint8_t *source = (const uint8_t *)from;
     uint8_t i;
-    for (i = 0; i < (uint8_t)sizeof *to; ++i)
-        bytes[i] = QUENDREL_READ_BYTE(source + i);
+    for (i = 0; i < size; ++i)
+        bytes[i] = QUENDREL_PLAYER__READ_DESCRIPTOR(source + i);
+}
+
+/* A struct quendrel_sound_v2, where it lies, as the player takes a sound. */
+static void quendrel_player__load_v2(quendrel_player__sound *to, const struct quendrel_sound_v2 *from)
+{
+#ifdef QUENDREL_PLAYER_FAR
+    struct quendrel_sound_v2 near;
+    quendrel_player__load(&near, from, (uint8_t)sizeof near);
+    to->data = QUENDREL_PLAYER__ADDRESS_OF(near.data);
+    to->length = near.length;
+    to->sample_rate = near.sample_rate;
+    to->frames = near.frames;
+    to->frames_per_block = near.frames_per_block;
+    to->channels = near.channels;
+    to->bits_per_sample = near.bits_per_sample;
+    to->format = near.format;
+    to->block_align = near.block_align;
+#else
+    quendrel_player__load(to, from, (uint8_t)sizeof *to);
+#endif
 }
 
 /* A codec's frames: out of line, so that the decoders' registers are not
@@ -691,7 +787,7 @@ static QUENDREL_PLAYER__SEPARATE uint8_t quendrel_player__read_coded(quendrel_pl
    where a codec's data is damaged. */
 static uint8_t quendrel_player__read(quendrel_player__voice *v, int16_t *out, uint8_t n)
 {
-    const uint8_t *p;
+    QUENDREL_ADDRESS p;
     uint8_t i, samples;
     if (v->kind >= QUENDREL_PLAYER__IMA)
         return quendrel_player__read_coded(v, out, n);
@@ -1017,6 +1113,13 @@ static QUENDREL_PLAYER__SEPARATE void quendrel_player__add(quendrel_player__sum 
     }
 }
 
+/* The instruction that reads a byte of flash at Z and steps Z on. */
+#ifdef QUENDREL_PLAYER_FAR
+#define QUENDREL_PLAYER__FLASH_BYTE "elpm "
+#else
+#define QUENDREL_PLAYER__FLASH_BYTE "lpm "
+#endif
+
 /* The common case of 8-bit PCM: a voice of the player's rate and channels,
    no loop, and the piece within the sound. Its samples go straight into the
    mix, each (u8 - 128) x 256 at the volume: (u8 ^ 0x80) x v, signed by
@@ -1025,37 +1128,46 @@ static QUENDREL_PLAYER__SEPARATE void quendrel_player__add(quendrel_player__sum 
 static QUENDREL_PLAYER__SEPARATE uint8_t quendrel_player__mix_u8(quendrel_player__voice *v,
                                                                   quendrel_player__sum *mix, uint8_t ticks)
 {
-    const uint8_t *p = v->decoder.next_byte;
+    QUENDREL_ADDRESS p = v->decoder.next_byte;
+    uint16_t z = (uint16_t)p;
     uint8_t count = (uint8_t)(ticks * v->channels), zero = 0;
     uint16_t volume = (uint16_t)(256u - v->attenuation);
     if (v->kind != QUENDREL_PLAYER__U8 || v->whole_steps != 1u || v->part_step != 0u ||
         (v->flags & (QUENDREL_PLAYER__BEFORE_LOOP | QUENDREL_PLAYER__IN_LOOP)) ||
         v->channels != quendrel_player__state.channels || v->frames - v->next < ticks)
         return 0;
+#ifdef QUENDREL_PLAYER_FAR
+    RAMPZ = (uint8_t)(p >> 16); /* ELPM reads RAMPZ:Z, and its Z+ carries into RAMPZ */
+#endif
     if (volume >= 256u) {
         __asm__ __volatile__(
-            "1: lpm r22, %a[p]+\n\t"
+            "1: " QUENDREL_PLAYER__FLASH_BYTE "r22, %a[p]+\n\t"
             "subi r22, 0x80\n\t" /* the sample's top byte; its low byte is 0 */
             QUENDREL_PLAYER__ADD_TO_SUM("%[zero]", "r22", "r24", "r25", "r23")
             "dec %[count]\n\t"
             "brne 1b\n\t"
-            : [mix] "+b"(mix), [p] "+z"(p), [count] "+r"(count)
+            : [mix] "+b"(mix), [p] "+z"(z), [count] "+r"(count)
             : [zero] "r"(zero)
             : "r22", "r23", "r24", "r25", "memory");
     } else {
         uint8_t below = (uint8_t)volume;
         __asm__ __volatile__(
-            "1: lpm r22, %a[p]+\n\t"
+            "1: " QUENDREL_PLAYER__FLASH_BYTE "r22, %a[p]+\n\t"
             "subi r22, 0x80\n\t"
             "mulsu r22, %[volume]\n\t"
             QUENDREL_PLAYER__ADD_TO_SUM("r0", "r1", "r24", "r25", "r23")
             "dec %[count]\n\t"
             "brne 1b\n\t"
             "clr __zero_reg__\n\t"
-            : [mix] "+b"(mix), [p] "+z"(p), [count] "+r"(count)
+            : [mix] "+b"(mix), [p] "+z"(z), [count] "+r"(count)
             : [volume] "a"(below), [zero] "r"(zero)
             : "r0", "r22", "r23", "r24", "r25", "memory");
     }
+#ifdef QUENDREL_PLAYER_FAR
+    p = ((uint32_t)RAMPZ << 16) | z;
+#else
+    p = (QUENDREL_ADDRESS)(uintptr_t)z;
+#endif
     /* Where a fade would start from: the last frame, as 16 bits. */
     v->last[0] = (int16_t)(((uint16_t)QUENDREL_READ_BYTE(p - v->channels) << 8) ^ 0x8000u);
     v->last[1] = (int16_t)(((uint16_t)QUENDREL_READ_BYTE(p - 1) << 8) ^ 0x8000u);
@@ -1133,7 +1245,7 @@ uint8_t quendrel_player_pump(void)
 
 /* The checks every sound passes, then the voice takes it; rate is where
    its frames go by: its own, or begin()'s for play(). */
-static int quendrel_player__start(uint8_t voice, const struct quendrel_sound_v2 *sound, uint32_t rate)
+static int quendrel_player__start(uint8_t voice, const quendrel_player__sound *sound, uint32_t rate)
 {
     quendrel_player__decoder decoder;
     quendrel_player__voice *v;
@@ -1195,14 +1307,27 @@ static int quendrel_player__start(uint8_t voice, const struct quendrel_sound_v2 
     return QUENDREL_PLAYER_OK;
 }
 
-int quendrel_player_start(uint8_t voice, const struct quendrel_sound_v2 *sound)
+/* The name in parentheses: in C on a far-reading chip it is also the macro
+   that picks the call by the descriptor's type. */
+int(quendrel_player_start)(uint8_t voice, const struct quendrel_sound_v2 *sound)
 {
-    struct quendrel_sound_v2 found;
+    quendrel_player__sound found;
     if (sound == 0)
         return QUENDREL_PLAYER_BAD_ARGUMENTS;
-    quendrel_player__load_sound(&found, sound);
+    quendrel_player__load_v2(&found, sound);
     return quendrel_player__start(voice, &found, found.sample_rate);
 }
+
+#ifdef QUENDREL_PLAYER_FAR
+int quendrel_player__start_far(uint8_t voice, const struct quendrel_sound_far *sound)
+{
+    quendrel_player__sound found;
+    if (sound == 0)
+        return QUENDREL_PLAYER_BAD_ARGUMENTS;
+    quendrel_player__load(&found, sound, (uint8_t)sizeof found);
+    return quendrel_player__start(voice, &found, found.sample_rate);
+}
+#endif
 
 int quendrel_player_loop(uint8_t voice, uint32_t first, uint32_t end, uint16_t count)
 {
@@ -1392,9 +1517,9 @@ uint32_t quendrel_player_begin(uint32_t sample_rate, uint8_t channels)
 int quendrel_player_play(const uint8_t *data, uint32_t length, uint16_t format, uint8_t channels,
                          uint16_t bits_per_sample, uint16_t block_align, uint32_t frames)
 {
-    struct quendrel_sound_v2 sound;
+    quendrel_player__sound sound;
     int result;
-    sound.data = data;
+    sound.data = QUENDREL_PLAYER__ADDRESS_OF(data);
     sound.length = length;
     sound.sample_rate = quendrel_player__state.rate_asked;
     sound.frames = frames;
@@ -1412,7 +1537,7 @@ int quendrel_player_play(const uint8_t *data, uint32_t length, uint16_t format, 
 
 int quendrel_player_play_entry(const struct quendrel_sound_v2 *entry)
 {
-    int result = quendrel_player_start(0, entry);
+    int result = (quendrel_player_start)(0, entry);
     if (result == QUENDREL_PLAYER_OK)
         quendrel_player_pump();
     return result;
@@ -1454,6 +1579,9 @@ uint16_t quendrel_player_underruns(void)
 #undef QUENDREL_PLAYER__IMA_MARK
 #undef QUENDREL_PLAYER__QOA_MARK
 #undef QUENDREL_PLAYER__MARK_BYTES
+#undef QUENDREL_PLAYER__ADDRESS_OF
+#undef QUENDREL_PLAYER__READ_DESCRIPTOR
+#undef QUENDREL_PLAYER__FLASH_BYTE
 
 #endif /* QUENDREL_AVR_PLAYER__IMPLEMENTED */
 #endif /* QUENDREL_AVR_PLAYER_IMPLEMENTATION */

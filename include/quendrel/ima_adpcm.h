@@ -61,6 +61,10 @@
      elsewhere than RAM, e.g.
          #define QUENDREL_READ_BYTE(p) pgm_read_byte(p)
      for data in an AVR's PROGMEM.
+     Addresses are pointers unless the program defines QUENDREL_ADDRESS,
+     QUENDREL_DATA and QUENDREL_ADDRESS_OF first (see their definition): the
+     AVR player does, on chips with more than 64 KiB of flash, and init()
+     then takes a sound's 32-bit flash address.
 
    Size
      sizeof(quendrel_ima_adpcm) is 32 bytes on AVR (2-byte pointers) and
@@ -86,6 +90,17 @@
 #define QUENDREL_READ_BYTE(p) (*(const uint8_t *)(p))
 /* Left defined: the AVR player, which reads flash, refuses to come after it. */
 #define QUENDREL_IMA_ADPCM__READS_RAM
+#endif
+
+/* Where the data lies: a pointer, unless a program defines, before this
+   header, QUENDREL_ADDRESS as an integer type of addresses that its
+   QUENDREL_READ_BYTE reads, with QUENDREL_DATA, the type init() takes, and
+   QUENDREL_ADDRESS_OF(data), the address of that (the AVR player does, to
+   read flash beyond 64 KiB). */
+#ifndef QUENDREL_ADDRESS
+#define QUENDREL_ADDRESS const uint8_t *
+#define QUENDREL_DATA const void *
+#define QUENDREL_ADDRESS_OF(data) ((const uint8_t *)(data))
 #endif
 
 /* Every function is static: a program that calls some of them builds
@@ -134,7 +149,7 @@ extern "C" {
 #endif
 
 typedef struct quendrel_ima_adpcm {
-    const uint8_t *data;
+    QUENDREL_ADDRESS data;
     uint32_t length;
     uint32_t frames;          /* frames in the sound */
     uint16_t block_align;
@@ -236,16 +251,16 @@ QUENDREL_IMA_ADPCM__FUNCTION int quendrel_ima_adpcm_block_fits(uint32_t block_al
            block_align % (QUENDREL_IMA_ADPCM_BLOCK_MULTIPLE_PER_CHANNEL * channels) == 0;
 }
 
-QUENDREL_IMA_ADPCM__FUNCTION int quendrel_ima_adpcm_init(quendrel_ima_adpcm *s, const void *data, uint32_t length,
+QUENDREL_IMA_ADPCM__FUNCTION int quendrel_ima_adpcm_init(quendrel_ima_adpcm *s, QUENDREL_DATA data, uint32_t length,
                                                          uint32_t channels, uint32_t block_align, uint32_t frames)
 {
-    if (s == NULL || (data == NULL && length != 0))
+    if (s == NULL || (data == 0 && length != 0))
         return QUENDREL_IMA_ADPCM_INVALID_ARGUMENT;
     if (channels != 1 && channels != 2)
         return QUENDREL_IMA_ADPCM_UNSUPPORTED_CHANNELS;
     if (!quendrel_ima_adpcm_block_fits(block_align, channels))
         return QUENDREL_IMA_ADPCM_INVALID_BLOCK_ALIGN;
-    s->data = (const uint8_t *)data;
+    s->data = QUENDREL_ADDRESS_OF(data);
     s->length = length;
     s->frames = frames;
     s->position = 0;
@@ -273,7 +288,7 @@ QUENDREL_IMA_ADPCM__FUNCTION int quendrel_ima_adpcm__start_block(quendrel_ima_ad
     if (have > s->block_align)
         have = s->block_align;
     for (c = 0; c < s->channels; ++c) {
-        const uint8_t *p = s->data + s->block_offset + 4u * c;
+        QUENDREL_ADDRESS p = s->data + s->block_offset + 4u * c;
         uint16_t sample = (uint16_t)(QUENDREL_READ_BYTE(p) | ((uint16_t)QUENDREL_READ_BYTE(p + 1) << 8));
         uint8_t index = QUENDREL_READ_BYTE(p + 2);
         if (index > QUENDREL_IMA_ADPCM_LAST_STEP_INDEX)
@@ -293,7 +308,7 @@ QUENDREL_IMA_ADPCM__FUNCTION int quendrel_ima_adpcm__start_block(quendrel_ima_ad
 /* Codes first..first + count - 1 (count >= 1) of one channel's stream, the
    low nibble of a byte before its high one, from p, the byte holding code
    `first`; the samples to out, `stride` apart. */
-QUENDREL_IMA_ADPCM__INLINE void quendrel_ima_adpcm__codes(quendrel_ima_adpcm__channel *channel, const uint8_t *p,
+QUENDREL_IMA_ADPCM__INLINE void quendrel_ima_adpcm__codes(quendrel_ima_adpcm__channel *channel, QUENDREL_ADDRESS p,
                                                           uint16_t first, uint16_t count, int16_t *out, uint8_t stride)
 {
     quendrel_ima_adpcm__channel state = *channel;
@@ -323,7 +338,7 @@ QUENDREL_IMA_ADPCM__FUNCTION void quendrel_ima_adpcm__block_run(quendrel_ima_adp
 {
     /* Code n of a channel: byte n / 2 of its stream, low nibble first; the
        channels' streams take turns in groups of 4 bytes (8 codes). */
-    const uint8_t *codes = s->data + s->block_offset + 4u * s->channels;
+    QUENDREL_ADDRESS codes = s->data + s->block_offset + 4u * s->channels;
     uint16_t n = (uint16_t)(s->block_frame - 1u);
     quendrel_ima_adpcm__channel channel;
     if (s->channels == 1) {
@@ -342,7 +357,7 @@ QUENDREL_IMA_ADPCM__FUNCTION void quendrel_ima_adpcm__block_run(quendrel_ima_adp
         right.index = s->step_index[1];
         while (count != 0) {
             uint16_t in_group = (uint16_t)(8u - (n & 7u));
-            const uint8_t *group = codes + (n >> 3) * 8u + ((n & 7u) >> 1);
+            QUENDREL_ADDRESS group = codes + (n >> 3) * 8u + ((n & 7u) >> 1);
             if (in_group > count)
                 in_group = count;
             quendrel_ima_adpcm__codes(&channel, group, n, in_group, out, 2);

@@ -55,7 +55,10 @@
      data is read through QUENDREL_READ_BYTE(p); define it before including
      this header to read elsewhere than RAM, e.g.
          #define QUENDREL_READ_BYTE(p) pgm_read_byte(p)
-     for data in an AVR's PROGMEM.
+     for data in an AVR's PROGMEM. Addresses are pointers unless the program
+     defines QUENDREL_ADDRESS, QUENDREL_DATA and QUENDREL_ADDRESS_OF first
+     (see their definition): the AVR player does, on chips with more than
+     64 KiB of flash, and init() then takes a sound's 32-bit flash address.
 
    Size
      sizeof(quendrel_qoa) with 2 channels is 78 bytes on AVR (2-byte
@@ -82,6 +85,17 @@
 #define QUENDREL_READ_BYTE(p) (*(const uint8_t *)(p))
 /* Left defined: the AVR player, which reads flash, refuses to come after it. */
 #define QUENDREL_QOA__READS_RAM
+#endif
+
+/* Where the data lies: a pointer, unless a program defines, before this
+   header, QUENDREL_ADDRESS as an integer type of addresses that its
+   QUENDREL_READ_BYTE reads, with QUENDREL_DATA, the type init() takes, and
+   QUENDREL_ADDRESS_OF(data), the address of that (the AVR player does, to
+   read flash beyond 64 KiB). */
+#ifndef QUENDREL_ADDRESS
+#define QUENDREL_ADDRESS const uint8_t *
+#define QUENDREL_DATA const void *
+#define QUENDREL_ADDRESS_OF(data) ((const uint8_t *)(data))
 #endif
 
 /* Every function is static: a program that calls some of them builds
@@ -141,7 +155,7 @@ typedef struct quendrel_qoa__channel {
 } quendrel_qoa__channel;
 
 typedef struct quendrel_qoa {
-    const uint8_t *data;
+    QUENDREL_ADDRESS data;
     uint32_t length;
     uint32_t frames;         /* frames (samples per channel) in the sound */
     uint32_t sample_rate;
@@ -303,12 +317,12 @@ QUENDREL_QOA__INLINE int16_t quendrel_qoa__clamp(int32_t sample)
     return (int16_t)sample;
 }
 
-QUENDREL_QOA__FUNCTION uint32_t quendrel_qoa__u16(const uint8_t *p)
+QUENDREL_QOA__FUNCTION uint32_t quendrel_qoa__u16(QUENDREL_ADDRESS p)
 {
     return ((uint32_t)QUENDREL_READ_BYTE(p) << 8) | (uint32_t)QUENDREL_READ_BYTE(p + 1);
 }
 
-QUENDREL_QOA__FUNCTION int16_t quendrel_qoa__s16(const uint8_t *p)
+QUENDREL_QOA__FUNCTION int16_t quendrel_qoa__s16(QUENDREL_ADDRESS p)
 {
     uint32_t v = quendrel_qoa__u16(p);
     return (int16_t)(v >= 0x8000u ? (int32_t)v - 65536 : (int32_t)v);
@@ -321,11 +335,11 @@ QUENDREL_QOA__FUNCTION uint32_t quendrel_qoa__frame_size(uint32_t channels, uint
     return 8u + 16u * channels + 8u * slices * channels;
 }
 
-QUENDREL_QOA__FUNCTION int quendrel_qoa_init(quendrel_qoa *q, const void *data, uint32_t length)
+QUENDREL_QOA__FUNCTION int quendrel_qoa_init(quendrel_qoa *q, QUENDREL_DATA data, uint32_t length)
 {
-    const uint8_t *p = (const uint8_t *)data;
+    QUENDREL_ADDRESS p = QUENDREL_ADDRESS_OF(data);
     uint32_t channels;
-    if (q == NULL || data == NULL || length < 16u)
+    if (q == NULL || data == 0 || length < 16u)
         return QUENDREL_QOA_NOT_QOA;
     if (QUENDREL_READ_BYTE(p) != 'q' || QUENDREL_READ_BYTE(p + 1) != 'o' || QUENDREL_READ_BYTE(p + 2) != 'a' ||
         QUENDREL_READ_BYTE(p + 3) != 'f')
@@ -356,7 +370,7 @@ QUENDREL_QOA__FUNCTION int quendrel_qoa_init(quendrel_qoa *q, const void *data, 
    0 when it is the frame that must come next. */
 QUENDREL_QOA__FUNCTION int quendrel_qoa__start_frame(quendrel_qoa *q)
 {
-    const uint8_t *p;
+    QUENDREL_ADDRESS p;
     uint32_t samples, expected;
     uint8_t c, i;
     uint32_t left = q->frames - q->position;
@@ -389,11 +403,11 @@ QUENDREL_QOA__FUNCTION int quendrel_qoa__start_frame(quendrel_qoa *q)
    from the slice at p a group of 8 at a time: codes 0 to 7, 8 to 15 and 16
    to 19 start at bit 4 (counted from the top) of bytes 0, 3 and 6. Returns
    the slice's scale factor index. */
-QUENDREL_QOA__INLINE uint8_t quendrel_qoa__unpack(const uint8_t *p, uint8_t first, uint8_t end, uint8_t *codes)
+QUENDREL_QOA__INLINE uint8_t quendrel_qoa__unpack(QUENDREL_ADDRESS p, uint8_t first, uint8_t end, uint8_t *codes)
 {
     uint8_t group = (uint8_t)(first >> 3);
     for (; group * 8u < end; ++group) {
-        const uint8_t *at = p + 3u * group;
+        QUENDREL_ADDRESS at = p + 3u * group;
         uint8_t *to = codes + 8u * group;
         uint8_t b0 = QUENDREL_READ_BYTE(at), b1 = QUENDREL_READ_BYTE(at + 1), b2, b3;
         to[0] = (uint8_t)((b0 >> 1) & 7u);
@@ -436,7 +450,7 @@ QUENDREL_QOA__INLINE int quendrel_qoa__fits_16_bits(const quendrel_qoa__channel 
 /* Samples first..first + count - 1 (count >= 1, within the slice) of one
    channel's slice at p, to out, `stride` apart. Returns count, or how many
    came before a prediction that would overflow. */
-QUENDREL_QOA__SEPARATE uint8_t quendrel_qoa__slice_run(quendrel_qoa__channel *lms, const uint8_t *p, uint8_t first,
+QUENDREL_QOA__SEPARATE uint8_t quendrel_qoa__slice_run(quendrel_qoa__channel *lms, QUENDREL_ADDRESS p, uint8_t first,
                                                        uint8_t count, int16_t *out, uint8_t stride)
 {
     uint8_t codes[QUENDREL_QOA__SLICE_SAMPLES];
@@ -498,7 +512,7 @@ QUENDREL_QOA__FUNCTION uint32_t quendrel_qoa_read(quendrel_qoa *q, int16_t *out,
     if (max_frames > q->frames - q->position)
         max_frames = q->frames - q->position;
     while (done < max_frames) {
-        const uint8_t *slice;
+        QUENDREL_ADDRESS slice;
         uint8_t run, whole, c;
         if (q->frame_left == 0) {
             if (q->frame_samples != 0)

@@ -27,7 +27,9 @@ BOARDS = {"arduino:avr:uno": "atmega328p", "arduino:avr:mega:cpu=atmega2560": "a
 # DECIMAL_DIG, which that compiler's <float.h> lacks in C++.
 CORE_FLAGS = "compiler.cpp.extra_flags=-DDECIMAL_DIG=__DECIMAL_DIG__"
 # The examples that play a sound by themselves: the sound's header and name.
-PLAYING = {"PlayChime": "chime", "SayPrompt": "prompt", "PlayQoa": "bells"}
+PLAYING = {"PlayChime": "chime", "SayPrompt": "prompt", "PlayQoa": "bells", "LongSpeech": "speech"}
+# The examples for the Mega alone, and what they say on the Uno.
+MEGA_ONLY = {"LongSpeech": "LongSpeech plays from the Mega's far flash: choose the board Arduino Mega or Mega 2560"}
 UNO_FLASH = 32256
 
 
@@ -101,12 +103,17 @@ class ArduinoTest(unittest.TestCase):
         self.assertEqual(properties["version"], "%(MAJOR)s.%(MINOR)s.%(PATCH)s" % numbers)
         self.assertEqual(os.path.basename(self.zip), "Quendrel-Arduino-%s.zip" % properties["version"])
         self.assertEqual(properties["name"], "Quendrel")
-        self.assertEqual(self.examples, ["FourVoices", "PlayChime", "PlayQoa", "SayPrompt", "SoundBoard"])
+        self.assertEqual(self.examples, ["FourVoices", "LongSpeech", "PlayChime", "PlayQoa", "SayPrompt", "SoundBoard"])
 
     def test_every_example_builds_for_both_boards(self):
         for example in self.examples:
             for fqbn in BOARDS:
                 with self.subTest(example=example, board=fqbn):
+                    if example in MEGA_ONLY and fqbn == "arduino:avr:uno":
+                        result = self.run_builder(example, fqbn, os.path.join(self.temp.name, "uno-" + example))
+                        self.assertNotEqual(result.returncode, 0)
+                        self.assertIn(MEGA_ONLY[example], result.stdout + result.stderr)
+                        continue
                     _, flash, _, log = self.build(example, fqbn)
                     ours = [line for line in log.splitlines() if "warning:" in line and "Quendrel" in line]
                     self.assertEqual(ours, [], "warnings in the library or its examples")
@@ -134,6 +141,8 @@ class ArduinoTest(unittest.TestCase):
             rate = constants["SAMPLE_RATE"]
             seconds = constants["FRAMES"] / rate + 0.3
             for fqbn, chip in BOARDS.items():
+                if example in MEGA_ONLY and fqbn == "arduino:avr:uno":
+                    continue
                 with self.subTest(example=example, board=fqbn):
                     elf, _, _, _ = self.build(example, fqbn)
                     watch = subprocess.run([WATCH, chip, elf, str(int(seconds * CLOCK))], capture_output=True,
@@ -150,8 +159,13 @@ class ArduinoTest(unittest.TestCase):
                     self.assertEqual(values[after:after + len(faded)], faded)
                     self.assertEqual(set(values[after + len(faded):]), {(128,)})
                     self.assertLessEqual(run.isr_max, 80)
-                    if example == "SayPrompt":
+                    if example in ("SayPrompt", "LongSpeech"):
                         self.assertIn("done, underruns 0", [line for _, line in run.lines])
+                    if example == "LongSpeech":
+                        # The Arduino IDE's build (C++, LTO) puts it where the player needs ELPM to read it.
+                        said = [line for _, line in run.lines if line.startswith("speech at 0x")]
+                        self.assertEqual(len(said), 1)
+                        self.assertGreater(int(said[0].split("0x")[1], 16) + len(arrays[name]), 0x10000)
 
 
 if __name__ == "__main__":

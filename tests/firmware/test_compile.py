@@ -296,6 +296,68 @@ class CompileTest(unittest.TestCase):
                     self.assertEqual(symbols[name + "_sound"][1], descriptor_size, name)
                 self.assertEqual(symbols["sounds"][1], len(names) * descriptor_size)
 
+    def test_avr_far_sounds_anywhere_in_flash(self):
+        """--far for the Mega: a sound longer than any C array may be and
+        two more, in a header included by two files and their table, built
+        in C and in C++ with LTO and --gc-sections as the Arduino IDE builds.
+        Read back from the ELF: each descriptor and table entry gives its
+        file's fields and the address of its bytes, the file's samples; the
+        descriptors and the table lie in the first 64 KiB, where
+        pgm_read_byte reaches, and no constructor runs. The Uno refuses the
+        header."""
+        if not shutil.which("avr-gcc") or not shutil.which("avr-objcopy"):
+            self.skipTest("avr-gcc is not installed (scripts/install-deps)")
+        include = os.path.join(HERE, "..", "..", "include")
+        work = self.path("far")
+        os.makedirs(work)
+        run(["sox", "-n", "-r", "16000", "-b", "16", "-c", "1", os.path.join(work, "lecture.wav"), "synth", "1.2",
+             "sine", "300"])
+        sounds = [os.path.join(work, "lecture.wav"), self.path("ulaw.wav"), self.path("Low Battery-2.wav")]
+        names = ["lecture", "ulaw", "low_battery_2"]
+        self.convert("--far", "--table", "all", "-o", os.path.join(work, "sounds.h"), *sounds)
+        with open(os.path.join(work, "main.c"), "w") as f:
+            f.write("#define QUENDREL_AVR_PLAYER_IMPLEMENTATION\n#include <quendrel/avr_player.h>\n"
+                    "#include \"sounds.h\"\nint other(void);\nint main(void) {\n    int sum = other();\n"
+                    "%s    sum += quendrel_player_start(1, &all[2]);\n    return sum;\n}\n"
+                    % "".join("    sum += quendrel_player_start(0, &%s_sound);\n" % name for name in names))
+        with open(os.path.join(work, "other.c"), "w") as f:
+            f.write("#include <avr/pgmspace.h>\n#include \"sounds.h\"\n"
+                    "int other(void) { return pgm_read_byte(&ulaw_sound.format); }\n")
+        descriptor = struct.Struct("<5I4H")
+        for language in ("c", "c++"):
+            with self.subTest(language=language):
+                elf = os.path.join(work, "far-%s.elf" % language)
+                flags = C_FLAGS if language == "c" else CXX_FLAGS
+                run(["avr-gcc", "-mmcu=atmega2560", "-Os", "-flto", "-ffunction-sections", "-fdata-sections",
+                     "-Wl,--gc-sections", *flags, "-I", include, "-I", work, os.path.join(work, "main.c"),
+                     os.path.join(work, "other.c"), "-o", elf])
+                symbols = {}
+                for line in run(["avr-nm", elf]).splitlines():
+                    address, _, name = line.split()
+                    symbols[name] = int(address, 16)
+                self.assertEqual(symbols["__ctors_start"], symbols["__ctors_end"], "a constructor runs")
+                image = os.path.join(work, "far-%s.bin" % language)
+                run(["avr-objcopy", "-O", "binary", "-j", ".text", elf, image])
+                with open(image, "rb") as f:
+                    flash = f.read()
+                table = symbols["all"]
+                self.assertLess(table + len(names) * descriptor.size, 0x10000)
+                for i, (sound, name) in enumerate(zip(sounds, names)):
+                    e, wav = expected(sound), read_wav(sound)
+                    at = symbols[name + "_sound"]
+                    self.assertLess(at + descriptor.size, 0x10000, name)
+                    fields = descriptor.unpack_from(flash, at)
+                    self.assertEqual(fields, descriptor.unpack_from(flash, table + i * descriptor.size), name)
+                    self.assertEqual(fields, (symbols["quendrel_far__" + name], e["length"], e["rate"], e["frames"],
+                                              1, e["channels"], e["bits"], e["format"], e["block_align"]), name)
+                    self.assertEqual(flash[fields[0]:fields[0] + fields[1]], wav.data, name)
+                self.assertGreater(expected(sounds[0])["length"], 32767)
+        uno = subprocess.run(["avr-gcc", "-mmcu=atmega328p", "-c", "-I", work, "-x", "c", os.path.join(work, "other.c"),
+                              "-o", os.devnull], capture_output=True, text=True)
+        self.assertNotEqual(uno.returncode, 0)
+        self.assertIn("these sounds were written with quendrel-cli --far, for AVR chips with more than 64 KiB of "
+                      "flash", uno.stderr)
+
     def test_cortex_m4_arrays_in_flash(self):
         if not shutil.which("arm-none-eabi-gcc"):
             self.skipTest("arm-none-eabi-gcc is not installed (scripts/install-deps)")

@@ -40,6 +40,8 @@ API = {
         "QUENDREL_IMA_ADPCM_BLOCK_MULTIPLE_PER_CHANNEL", "QUENDREL_IMA_ADPCM_MIN_BLOCK_PER_CHANNEL",
         "QUENDREL_IMA_ADPCM_MAX_BLOCK", "quendrel_ima_adpcm_block_fits",
         "QUENDREL_IMA_ADPCM_LAST_STEP_INDEX",
+        # Where the data lies, which a program reading beyond 16-bit addresses sets.
+        "QUENDREL_ADDRESS", "QUENDREL_DATA", "QUENDREL_ADDRESS_OF",
     },
     "qoa.h": {
         "QUENDREL_QOA_VERSION", "QUENDREL_QOA_VERSION_MAJOR", "QUENDREL_QOA_VERSION_MINOR",
@@ -49,6 +51,7 @@ API = {
         "quendrel_qoa_damaged",
         "QUENDREL_QOA_OK", "QUENDREL_QOA_NOT_QOA", "QUENDREL_QOA_STREAMING", "QUENDREL_QOA_TOO_MANY_CHANNELS",
         "QUENDREL_QOA_OUT_OF_RANGE", "QUENDREL_QOA_DAMAGED",
+        "QUENDREL_ADDRESS", "QUENDREL_DATA", "QUENDREL_ADDRESS_OF",
     },
     "avr_player.h": {
         "QUENDREL_AVR_PLAYER_VERSION", "QUENDREL_AVR_PLAYER_VERSION_MAJOR", "QUENDREL_AVR_PLAYER_VERSION_MINOR",
@@ -63,6 +66,9 @@ API = {
         "QUENDREL_PLAYER_14BIT", "QUENDREL_PLAYER_NO_QOA", "QUENDREL_PLAYER_NO_IMA_ADPCM",
         # A sound table's entry, which the sound headers define too.
         "quendrel_sound_v2", "QUENDREL_SOUND_V2_TYPE", "QUENDREL_FORMAT_QOA",
+        # Sounds anywhere in a big chip's flash (quendrel-cli --far), read through 32-bit addresses.
+        "quendrel_sound_far", "QUENDREL_SOUND_FAR_TYPE", "QUENDREL_PLAYER_FAR",
+        "QUENDREL_ADDRESS", "QUENDREL_DATA", "QUENDREL_ADDRESS_OF",
     },
 }
 ALL_API = set().union(*API.values())
@@ -85,6 +91,7 @@ BUILDS = [
     ("decoders in C99", "gcc", ["-std=c99", "-Wpedantic", "-O2"], ".c", DECODERS),
     ("decoders in C++11", "g++", ["-std=c++11", "-Wpedantic", "-O2"], ".cpp", DECODERS),
     ("player and decoders on an ATmega328P", "avr-gcc", ["-mmcu=atmega328p", "-std=c99", "-Os"], ".c", PLAYER),
+    ("player and decoders on an ATmega2560", "avr-gcc", ["-mmcu=atmega2560", "-std=c99", "-Os"], ".c", PLAYER),
     ("player of 14 bits with no decoder on an ATmega328P", "avr-gcc", ["-mmcu=atmega328p", "-std=c99", "-Os"], ".c",
      "#define QUENDREL_PLAYER_14BIT\n#define QUENDREL_PLAYER_NO_QOA\n#define QUENDREL_PLAYER_NO_IMA_ADPCM\n"
      "#define QUENDREL_PLAYER_VOICES 2\n" + PLAYER),

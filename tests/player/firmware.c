@@ -62,11 +62,18 @@ enum { MARK_BEGUN = 1, MARK_PLAY = 2, MARK_EVENT = 3, MARK_END = 4, MARK_IDLE = 
 #ifdef CASE_SCRIPT
 /* A step of a script: at `ms` after begin(), a call on `voice`. */
 enum { DO_START, DO_LOOP, DO_VOLUME, DO_STOP_VOICE, DO_STOP, DO_END, DO_PLAYING, DO_PLAY_ENTRY };
+/* The sounds' descriptors: far ones where SCRIPT_FAR is defined (sounds
+   written with --far), which play_entry() does not take. */
+#ifdef SCRIPT_FAR
+typedef struct quendrel_sound_far script_sound;
+#else
+typedef struct quendrel_sound_v2 script_sound;
+#endif
 struct step {
     uint16_t ms;
     uint8_t what;
     uint8_t voice;
-    const struct quendrel_sound_v2 *sound; /* DO_START, DO_PLAY_ENTRY: where it lies */
+    const script_sound *sound;             /* DO_START, DO_PLAY_ENTRY: where it lies */
     uint32_t first, end;                   /* DO_LOOP; DO_VOLUME: first is the volume */
     uint16_t count;
 };
@@ -192,7 +199,7 @@ static void run_stops(void)
 #ifdef CASE_SCRIPT
 static int32_t take_step(const struct step *step)
 {
-    const struct quendrel_sound_v2 *sound = step->sound;
+    const script_sound *sound = step->sound;
     switch (step->what) {
     case DO_START:
         return quendrel_player_start(step->voice, sound);
@@ -213,7 +220,11 @@ static int32_t take_step(const struct step *step)
     case DO_PLAYING:
         return quendrel_player_playing(step->voice);
     default:
+#ifdef SCRIPT_FAR
+        return 0;
+#else
         return quendrel_player_play_entry(sound);
+#endif
     }
 }
 

@@ -205,6 +205,14 @@ class MixerCase(player.PlayerCase):
         self.assertTrue(taken)
         return Sound(name, constants, frames)
 
+    def write_sources(self, folder, count, seconds, channels=1):
+        paths = []
+        for i in range(count):
+            path = os.path.join(folder, "source%d-%d.wav" % (i, channels))
+            player.write_source(path, seconds, channels, seed=20 + i)
+            paths.append(path)
+        return paths
+
     def write_sounds(self, folder, sounds):
         with open(os.path.join(folder, "sound.h"), "w") as f:
             for sound in sounds:
@@ -310,14 +318,6 @@ def _copy_model(model):
 
 
 class MixTest(MixerCase):
-    def write_sources(self, folder, count, seconds, channels=1):
-        paths = []
-        for i in range(count):
-            path = os.path.join(folder, "source%d-%d.wav" % (i, channels))
-            player.write_source(path, seconds, channels, seed=20 + i)
-            paths.append(path)
-        return paths
-
     def test_voices_started_at_different_times(self):
         """Two and four voices of every format, at volumes below 256, each
         ending with its fade while the others play; begin()'s and end()'s
@@ -504,6 +504,64 @@ class MixTest(MixerCase):
                  {"ms": 15, "what": "start", "voice": 1, "sound": "b"},
                  {"ms": 150, "what": "end"}]
         self.run_script(folder, "atmega328p", 16000, 1, sounds, steps, fourteen=True)
+
+
+class FarTest(MixerCase):
+    KIB = 1024
+
+    def test_far_sounds_above_128_kib(self):
+        """Sounds written with --far on the Mega: a speech of more than 100
+        KiB and a sound of every other format, all lying above 128 KiB
+        behind a sound that is never played, each sample on its tick; the
+        speech crosses 192 KiB, where the 16 bits of an address carry into
+        the third byte. Their descriptors and the decoders' tables stay in
+        the first 64 KiB."""
+        folder = self.folder("far")
+        sources = self.write_sources(folder, 4, 0.08)
+        filler, speech = (os.path.join(folder, name + ".wav") for name in ("filler", "speech"))
+        player.write_source(filler, 16.3, 1, seed=40)
+        player.write_source(speech, 6.7, 1, seed=41)
+        far = ("--far",)
+        sounds = [self.make_sound(folder, "filler", filler, 8000, 1, "u8", far),
+                  self.make_sound(folder, "speech", speech, 16000, 1, "u8", far)]
+        sounds += [self.make_sound(folder, "far_" + sample.replace("-", "_"), sources[i], 8000, 1, sample, far)
+                   for i, sample in enumerate(("s16", "ima-adpcm", "qoa", "ulaw"))]
+        sounds.append(self.make_sound(folder, "far_alaw", sources[0], 11025, 1, "alaw", far))
+        self.assertGreater(sounds[1].constants["LENGTH"], 100 * self.KIB)
+        ima_frames = len(sounds[3].frames)
+        steps = [{"ms": 0, "what": "start", "voice": 0, "sound": "speech"},
+                 {"ms": 10, "what": "volume", "voice": 1, "volume": 180},
+                 {"ms": 10, "what": "start", "voice": 1, "sound": "far_s16"},
+                 {"ms": 30, "what": "start", "voice": 2, "sound": "far_ima_adpcm"},
+                 {"ms": 30, "what": "loop", "voice": 2, "first": 50, "end": ima_frames - 40, "count": 1},
+                 {"ms": 60, "what": "volume", "voice": 3, "volume": 90},
+                 {"ms": 60, "what": "start", "voice": 3, "sound": "far_qoa"},
+                 {"ms": 200, "what": "start", "voice": 1, "sound": "far_ulaw"},
+                 {"ms": 300, "what": "start", "voice": 3, "sound": "far_alaw"},
+                 {"ms": 3000, "what": "volume", "voice": 0, "volume": 200},
+                 {"ms": 7000, "what": "playing", "voice": 0}]
+        run, results, _ = self.run_script(folder, "atmega2560", 16000, 1, sounds, steps, defines=["SCRIPT_FAR"])
+        self.assertEqual(results, [0] * (len(steps) - 1) + [0])
+        symbols = {}
+        for line in subprocess.run(["avr-nm", "-S", os.path.join(folder, "firmware.elf")], check=True,
+                                   capture_output=True, text=True).stdout.splitlines():
+            fields = line.split()
+            if len(fields) == 4:
+                symbols[fields[3]] = (int(fields[0], 16), int(fields[1], 16))
+        for sound in sounds[1:]:
+            address, size = symbols["quendrel_far__" + sound.name]
+            self.assertGreaterEqual(address, 128 * self.KIB, sound.name)
+            self.assertEqual(size, sound.constants["LENGTH"], sound.name)
+        address, size = symbols["quendrel_far__speech"]
+        self.assertLess(address, 192 * self.KIB, "the speech crosses 192 KiB")
+        self.assertGreater(address + size, 192 * self.KIB, "the speech crosses 192 KiB")
+        near = [name for name in symbols if name.endswith("_sound") or name.startswith(("quendrel_ima_adpcm__",
+                                                                                         "quendrel_qoa__"))]
+        self.assertIn("speech_sound", near)
+        self.assertIn("quendrel_ima_adpcm__differences", near)
+        for name in near:
+            if symbols[name][0] < 0x800000 and not name.endswith(("_run", "_read", "_mac")):
+                self.assertLess(symbols[name][0] + symbols[name][1], 64 * self.KIB, name)
 
 
 class StopsTest(MixerCase):

@@ -81,7 +81,9 @@ def write_source(path, seconds, channels, seed):
 
 def make_header(folder, name, source, rate, channels, sample, options=()):
     path = os.path.join(folder, name + ".h")
-    subprocess.run([CLI, "--firmware", "--attribute", "PROGMEM", "--rate", str(rate), "--channels", str(channels),
+    # --far places its sounds in flash itself.
+    attribute = [] if "--far" in options else ["--attribute", "PROGMEM"]
+    subprocess.run([CLI, "--firmware", *attribute, "--rate", str(rate), "--channels", str(channels),
                     "--sample", sample, "-n", name, "-o", path, *options, source], check=True, capture_output=True)
     with open(path, "rb") as f:
         constants, arrays = read_firmware_header(f.read())
@@ -192,10 +194,11 @@ class Run:
         k1 = int((end - first) // period)
         points = [first + (k + 0.5) * period for k in range(k0, k1)]
         values = []
+        cycles_of = {channel: [c for c, _ in self.changes[channel]] for channel in "AB"}
         for point in points:
             frame = []
             for channel in "AB"[:channels]:
-                cycles = [c for c, _ in self.changes[channel]]
+                cycles = cycles_of[channel]
                 i = bisect.bisect_right(cycles, point)
                 frame.append(self.changes[channel][i - 1][1] if i else 128)
             values.append(tuple(frame))

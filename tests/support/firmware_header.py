@@ -1,10 +1,12 @@
 """Reads a firmware header back: its constants and its arrays' bytes, from
-0x.. entries or from a string literal of \\xNN escapes."""
+0x.. entries, from a string literal of \\xNN escapes, or from assembler
+.byte statements (--far)."""
 
 import re
 
 DEFINE = re.compile(r"^#define (\w+) (\d+)u\r$", re.M)
 ARRAY = re.compile(r"static const uint8_t (\w+)\[[^\]]*\][^=]*= \{\r\n(.*?)\r\n\};\r\n", re.S)
+FAR_ARRAY = re.compile(r'^"quendrel_far__(\w+):\\n"\r\n((?:"\.byte [^"]*\\n"\r\n)*)', re.M)
 
 
 def read_firmware_header(text: bytes):
@@ -19,4 +21,6 @@ def read_firmware_header(text: bytes):
             arrays[name] = b""  # an empty sound's one placeholder byte
         else:
             arrays[name] = bytes(int(h, 16) for h in re.findall(r"0x([0-9a-f]{2})", body))
+    for name, body in FAR_ARRAY.findall(source):
+        arrays[name] = bytes(int(h, 16) for h in re.findall(r"0x([0-9a-f]{2})", body))
     return constants, arrays

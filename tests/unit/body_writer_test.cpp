@@ -57,6 +57,7 @@ const struct {
     {"classic", kClassicEntries},
     {"firmware entries", kFirmwareEntries},
     {"firmware literal", kFirmwareLiteral},
+    {"firmware assembler", kFirmwareAssembler},
 };
 
 TEST(WriteBody, ClassicLinesOfTwentyAndTheClosingBrace) {

@@ -177,6 +177,13 @@ TEST(ParseCommandLine, ConversionOptions) {
         {{"--rate", "8000", "a.wav"}, "--rate needs --firmware"},
         {{"--firmware", "--whole-file", "--sample", "u8", "a.wav"},
          "--whole-file embeds a file as it is, which --rate, --channels, --sample and --no-dither change"},
+        {{"--far", "a.wav"}, "--far needs --firmware"},
+        {{"--firmware", "--far", "--attribute", "PROGMEM", "a.wav"},
+         "--far puts the sounds in flash itself, and takes no --attribute"},
+        {{"--firmware", "--literal", "--far", "a.wav"},
+         "--far writes the sounds as assembler data, not as string literals"},
+        {{"--firmware", "--far", "--whole-file", "a.wav"},
+         "--far writes sounds a player starts, and --whole-file embeds a file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));

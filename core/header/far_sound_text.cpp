@@ -1,0 +1,100 @@
+#include "core/header/far_sound_text.h"
+
+#include "core/header/firmware_names.h"
+
+namespace quendrel {
+namespace {
+
+constexpr const char* kEol = "\r\n";
+
+std::string Line(const std::string& text) { return text + kEol; }
+
+// One line of assembler inside the statement's string.
+std::string Statement(const std::string& text) { return Line("\"" + text + "\\n\""); }
+
+// The array's symbol in assembler: its own, not the sound's name, which C
+// never sees as an object here (a 16-bit pointer cannot hold its address)
+// and which may be a register's name there (r1).
+std::string DataSymbol(const Sound& sound) { return "quendrel_far__" + sound.name; }
+
+// The descriptor's bytes: the fields of struct quendrel_sound_far in order,
+// data the array's address, all its bits.
+std::string DescriptorData(const Sound& sound) {
+    const WaveFormat& f = sound.format;
+    return Statement(".long " + DataSymbol(sound) + ", " + std::to_string(sound.length) + ", " +
+                     std::to_string(f.sampleRate) + ", " + std::to_string(FramesOf(sound)) + ", " +
+                     std::to_string(sound.framesPerBlock)) +
+           Statement(".short " + std::to_string(f.channels) + ", " + std::to_string(f.bitsPerSample) + ", " +
+                     std::to_string(f.encoding) + ", " + std::to_string(f.blockAlign));
+}
+
+// 4 x 5 + 2 x 4: AVR aligns nothing.
+constexpr std::size_t kDescriptorBytes = 28;
+
+// A section of the comdat group `group`.
+std::string Section(const std::string& name, const std::string& group) {
+    return Statement(".pushsection " + name + ",\\\"aG\\\",@progbits," + group + ",comdat");
+}
+
+// The start of a global object's definition in assembler.
+std::string Object(const std::string& name) {
+    return Statement(".global " + name) + Statement(".type " + name + ", @object");
+}
+
+std::string NearDeclaration(const std::string& declarator) {
+    return Line("extern const struct quendrel_sound_far " + declarator + " __attribute__((__progmem__));");
+}
+
+}  // namespace
+
+std::string FarSoundType() {
+    return Line("#ifndef QUENDREL_SOUND_FAR_TYPE") + Line("#define QUENDREL_SOUND_FAR_TYPE") +
+           Line("struct quendrel_sound_far {") + Line("    uint32_t data;") + Line("    uint32_t length;") +
+           Line("    uint32_t sample_rate;") + Line("    uint32_t frames;") + Line("    uint32_t frames_per_block;") +
+           Line("    uint16_t channels;") + Line("    uint16_t bits_per_sample;") + Line("    uint16_t format;") +
+           Line("    uint16_t block_align;") + Line("};") + Line("#endif");
+}
+
+std::string FarArrayHead(const Sound& sound, std::uint32_t align) {
+    const std::string descriptor = DescriptorName(sound.name);
+    std::string head = NearDeclaration(descriptor);
+    head += Line("__asm__(");
+    head += Statement(".ifndef " + descriptor);
+    head += Section(".text.quendrel_far." + sound.name, DataSymbol(sound));
+    if (align > 1) head += Statement(".balign " + std::to_string(align));
+    head += Object(DataSymbol(sound));
+    head += Statement(DataSymbol(sound) + ":");
+    return head;
+}
+
+std::string FarArrayTail(const Sound& sound) {
+    const std::string descriptor = DescriptorName(sound.name);
+    std::string tail = Statement(".size " + DataSymbol(sound) + ", " + std::to_string(sound.length));
+    tail += Statement(".popsection");
+    tail += Section(".progmem.data.quendrel_far." + descriptor, DataSymbol(sound));
+    tail += Object(descriptor);
+    tail += Statement(descriptor + ":");
+    tail += DescriptorData(sound);
+    tail += Statement(".size " + descriptor + ", " + std::to_string(kDescriptorBytes));
+    tail += Statement(".popsection");
+    tail += Statement(".endif");
+    tail += Line(");");
+    return tail;
+}
+
+std::string FarTable(const std::string& name, std::span<const Sound> sounds) {
+    std::string table = NearDeclaration(name + "[" + std::to_string(sounds.size()) + "]");
+    table += Line("__asm__(");
+    table += Statement(".ifndef " + name);
+    table += Section(".progmem.data.quendrel_far." + name, name);
+    table += Object(name);
+    table += Statement(name + ":");
+    for (const Sound& sound : sounds) table += DescriptorData(sound);
+    table += Statement(".size " + name + ", " + std::to_string(kDescriptorBytes * sounds.size()));
+    table += Statement(".popsection");
+    table += Statement(".endif");
+    table += Line(");");
+    return table;
+}
+
+}  // namespace quendrel
