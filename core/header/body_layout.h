@@ -23,6 +23,10 @@ struct BodyLayout {
     // Whether a last line of fewer bytes than a full one is framed by prefix
     // and suffix like every other line; otherwise it is its bare entries.
     bool frameLastLine;
+    // Lines come in groups of this many, `groupBreak` between two groups
+    // (not after the last); 0: one group.
+    std::size_t linesPerGroup = 0;
+    std::string_view groupBreak = {};
 
     std::size_t EntryLength() const { return entry == Entry::Hex ? 6 : 4; }
     std::size_t FullLineLength() const {
@@ -30,6 +34,10 @@ struct BodyLayout {
     }
     // The exact length of the text of `count` bytes.
     std::uint64_t TextLength(std::uint64_t count) const;
+    // The group breaks among `lines` lines.
+    std::uint64_t GroupBreaks(std::uint64_t lines) const {
+        return linesPerGroup == 0 || lines == 0 ? 0 : (lines - 1) / linesPerGroup;
+    }
 };
 
 // The dialog's array: 20 entries a line with the blank after every comma, CR LF
@@ -42,7 +50,11 @@ inline constexpr BodyLayout kFirmwareEntries{BodyLayout::Entry::Hex, 20, "    ",
 // compiles markedly faster than as many short ones as it has lines.
 inline constexpr BodyLayout kFirmwareLiteral{BodyLayout::Entry::Escape, 24, "", "\\\r\n", 0, true};
 // Firmware assembler data (--far): lines of 20 entries in .byte statements,
-// each a string of a top-level __asm__.
-inline constexpr BodyLayout kFirmwareAssembler{BodyLayout::Entry::Hex, 20, "\".byte ", "\\n\"\r\n", 2, true};
+// each a string of a top-level __asm__. A string literal may be at most
+// 32,767 bytes for avr-gcc 14, so every 200 lines (about 25,000 bytes) one
+// statement ends and the next begins, through the macros the header
+// defines for the sound.
+inline constexpr BodyLayout kFirmwareAssembler{BodyLayout::Entry::Hex, 20, "\".byte ", "\\n\"\r\n", 2, true, 200,
+                                               "QUENDREL_FAR__CLOSE);\r\n__asm__(QUENDREL_FAR__OPEN\r\n"};
 
 }  // namespace quendrel

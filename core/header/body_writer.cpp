@@ -23,16 +23,26 @@ public:
     // The most text a block of `bytes` bytes can take: its full lines, the
     // two partial lines around them, and the formatters' slack.
     std::size_t Capacity(std::size_t bytes) const {
-        return (bytes / layout_.bytesPerLine + 2) * layout_.FullLineLength() + kFormatterSlack;
+        const std::size_t lines = bytes / layout_.bytesPerLine + 2;
+        return lines * layout_.FullLineLength() + (layout_.GroupBreaks(lines) + 1) * layout_.groupBreak.size() +
+               kFormatterSlack;
     }
 
     // Writes the text of `bytes` to `out`, returns the end of the text.
     char* Format(const unsigned char* bytes, std::size_t count, char* out) {
         const unsigned char* const end = bytes + count;
         while (column_ != 0 && bytes != end) out = Entry(*bytes++, out);
-        const std::size_t lines = static_cast<std::size_t>(end - bytes) / layout_.bytesPerLine;
-        out = fullLines_(layout_, bytes, lines, out);
-        bytes += lines * layout_.bytesPerLine;
+        std::size_t lines = static_cast<std::size_t>(end - bytes) / layout_.bytesPerLine;
+        while (lines != 0) {
+            // Full lines up to the end of the group.
+            out = StartLine(out);
+            std::size_t run = lines;
+            if (layout_.linesPerGroup != 0) run = std::min(run, layout_.linesPerGroup - linesInGroup_);
+            out = fullLines_(layout_, bytes, run, out);
+            bytes += run * layout_.bytesPerLine;
+            lines -= run;
+            linesInGroup_ += run;
+        }
         while (bytes != end) out = Entry(*bytes++, out);
         return out;
     }
@@ -45,7 +55,18 @@ public:
     }
 
 private:
+    // Before a line: the group's break, when the group before it is full.
+    char* StartLine(char* out) {
+        if (layout_.linesPerGroup == 0 || linesInGroup_ < layout_.linesPerGroup) return out;
+        linesInGroup_ = 0;
+        return Copy(layout_.groupBreak, out);
+    }
+
     char* Entry(unsigned char byte, char* out) {
+        if (column_ == 0) {
+            out = StartLine(out);
+            ++linesInGroup_;
+        }
         if (column_ == 0 && layout_.frameLastLine) out = Copy(layout_.prefix, out);
         out = FormatEntry(layout_, byte, out);
         if (++column_ == layout_.bytesPerLine) {
@@ -63,6 +84,7 @@ private:
     const BodyLayout& layout_;
     FullLineFormatter fullLines_;
     std::size_t column_ = 0;
+    std::size_t linesInGroup_ = 0;  // lines begun in the present group
 };
 
 }  // namespace

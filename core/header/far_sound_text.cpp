@@ -1,5 +1,7 @@
 #include "core/header/far_sound_text.h"
 
+#include <algorithm>
+
 #include "core/header/firmware_names.h"
 
 namespace quendrel {
@@ -31,9 +33,13 @@ std::string DescriptorData(const Sound& sound) {
 // 4 x 5 + 2 x 4: AVR aligns nothing.
 constexpr std::size_t kDescriptorBytes = 28;
 
-// A section of the comdat group `group`.
+// Enters the section `name` of the comdat group `group`, as it stands in a C string.
+std::string SectionDirective(const std::string& name, const std::string& group) {
+    return ".pushsection " + name + ",\\\"aG\\\",@progbits," + group + ",comdat";
+}
+
 std::string Section(const std::string& name, const std::string& group) {
-    return Statement(".pushsection " + name + ",\\\"aG\\\",@progbits," + group + ",comdat");
+    return Statement(SectionDirective(name, group));
 }
 
 // The start of a global object's definition in assembler.
@@ -58,10 +64,16 @@ std::string FarSoundType() {
 std::string FarArrayHead(const Sound& sound, std::uint32_t align) {
     const std::string descriptor = DescriptorName(sound.name);
     std::string head = NearDeclaration(descriptor);
-    head += Line("__asm__(");
-    head += Statement(".ifndef " + descriptor);
-    head += Section(".text.quendrel_far." + sound.name, DataSymbol(sound));
-    if (align > 1) head += Statement(".balign " + std::to_string(align));
+    // Each statement of the sound's bytes opens its section, and closes it,
+    // through these: a long sound takes several.
+    std::string open = ".ifndef " + descriptor + "\\n" + SectionDirective(".text.quendrel_far." + sound.name,
+                                                                           DataSymbol(sound)) + "\\n";
+    head += Line("#define QUENDREL_FAR__OPEN \"" + open + "\"");
+    head += Line("#define QUENDREL_FAR__CLOSE \".popsection\\n.endif\\n\"");
+    head += Line("__asm__(QUENDREL_FAR__OPEN");
+    // Code may follow in flash, and AVR instructions lie on even addresses:
+    // the sound starts and ends on one.
+    head += Statement(".balign " + std::to_string(std::max<std::uint32_t>(align, 2)));
     head += Object(DataSymbol(sound));
     head += Statement(DataSymbol(sound) + ":");
     return head;
@@ -70,7 +82,10 @@ std::string FarArrayHead(const Sound& sound, std::uint32_t align) {
 std::string FarArrayTail(const Sound& sound) {
     const std::string descriptor = DescriptorName(sound.name);
     std::string tail = Statement(".size " + DataSymbol(sound) + ", " + std::to_string(sound.length));
-    tail += Statement(".popsection");
+    tail += Statement(".balign 2");
+    tail += Line("QUENDREL_FAR__CLOSE);");
+    tail += Line("__asm__(");
+    tail += Statement(".ifndef " + descriptor);
     tail += Section(".progmem.data.quendrel_far." + descriptor, DataSymbol(sound));
     tail += Object(descriptor);
     tail += Statement(descriptor + ":");
@@ -79,6 +94,7 @@ std::string FarArrayTail(const Sound& sound) {
     tail += Statement(".popsection");
     tail += Statement(".endif");
     tail += Line(");");
+    tail += Line("#undef QUENDREL_FAR__OPEN") + Line("#undef QUENDREL_FAR__CLOSE");
     return tail;
 }
 

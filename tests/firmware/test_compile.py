@@ -312,8 +312,12 @@ class CompileTest(unittest.TestCase):
         os.makedirs(work)
         run(["sox", "-n", "-r", "16000", "-b", "16", "-c", "1", os.path.join(work, "lecture.wav"), "synth", "1.2",
              "sine", "300"])
-        sounds = [os.path.join(work, "lecture.wav"), self.path("ulaw.wav"), self.path("Low Battery-2.wav")]
-        names = ["lecture", "ulaw", "low_battery_2"]
+        # An odd length, which the code after it must not inherit: AVR instructions lie on even addresses.
+        run(["sox", "-n", "-r", "8000", "-b", "8", "-c", "1", os.path.join(work, "odd.wav"), "synth", "99s",
+             "sine", "300"])
+        sounds = [os.path.join(work, "odd.wav"), os.path.join(work, "lecture.wav"), self.path("ulaw.wav"),
+                  self.path("Low Battery-2.wav")]
+        names = ["odd", "lecture", "ulaw", "low_battery_2"]
         self.convert("--far", "--table", "all", "-o", os.path.join(work, "sounds.h"), *sounds)
         with open(os.path.join(work, "main.c"), "w") as f:
             f.write("#define QUENDREL_AVR_PLAYER_IMPLEMENTATION\n#include <quendrel/avr_player.h>\n"
@@ -351,7 +355,8 @@ class CompileTest(unittest.TestCase):
                     self.assertEqual(fields, (symbols["quendrel_far__" + name], e["length"], e["rate"], e["frames"],
                                               1, e["channels"], e["bits"], e["format"], e["block_align"]), name)
                     self.assertEqual(flash[fields[0]:fields[0] + fields[1]], wav.data, name)
-                self.assertGreater(expected(sounds[0])["length"], 32767)
+                self.assertGreater(expected(sounds[1])["length"], 32767)
+                self.assertEqual(expected(sounds[0])["length"] % 2, 1)
         uno = subprocess.run(["avr-gcc", "-mmcu=atmega328p", "-c", "-I", work, "-x", "c", os.path.join(work, "other.c"),
                               "-o", os.devnull], capture_output=True, text=True)
         self.assertNotEqual(uno.returncode, 0)

@@ -6,7 +6,9 @@ import re
 
 DEFINE = re.compile(r"^#define (\w+) (\d+)u\r$", re.M)
 ARRAY = re.compile(r"static const uint8_t (\w+)\[[^\]]*\][^=]*= \{\r\n(.*?)\r\n\};\r\n", re.S)
-FAR_ARRAY = re.compile(r'^"quendrel_far__(\w+):\\n"\r\n((?:"\.byte [^"]*\\n"\r\n)*)', re.M)
+# A far sound's bytes run from its label to its .size, in one or more
+# __asm__ statements.
+FAR_ARRAY = re.compile(r'^"quendrel_far__(\w+):\\n"\r\n(.*?)^"\.size quendrel_far__\1, ', re.M | re.S)
 
 
 def read_firmware_header(text: bytes):
@@ -22,5 +24,6 @@ def read_firmware_header(text: bytes):
         else:
             arrays[name] = bytes(int(h, 16) for h in re.findall(r"0x([0-9a-f]{2})", body))
     for name, body in FAR_ARRAY.findall(source):
-        arrays[name] = bytes(int(h, 16) for h in re.findall(r"0x([0-9a-f]{2})", body))
+        lines = re.findall(r'^"\.byte (.*)\\n"\r$', body, re.M)
+        arrays[name] = bytes(int(h, 16) for line in lines for h in re.findall(r"0x([0-9a-f]{2})", line))
     return constants, arrays

@@ -28,10 +28,15 @@ Written Write(const BodyLayout& layout, const std::string& input, std::uint64_t 
 }
 
 // The text of `bytes` in `layout`, by the rules: each line its prefix, its
-// entries ("0x%02x, " or "\x%02x"), less the trimmed characters, its suffix.
+// entries ("0x%02x, " or "\x%02x"), less the trimmed characters, its suffix;
+// the group break before each line that starts a group but the first.
 std::string Reference(const BodyLayout& layout, const std::string& bytes) {
     std::string text;
     for (std::size_t start = 0; start < bytes.size(); start += layout.bytesPerLine) {
+        const std::size_t line_number = start / layout.bytesPerLine;
+        if (layout.linesPerGroup != 0 && line_number != 0 && line_number % layout.linesPerGroup == 0) {
+            text += std::string(layout.groupBreak);
+        }
         const bool full = bytes.size() - start >= layout.bytesPerLine;
         std::string line;
         for (std::size_t i = start; i < std::min(bytes.size(), start + layout.bytesPerLine); ++i) {
