@@ -70,7 +70,7 @@ TOO_LARGE_OPTIONS = ["--sample", "s32", "--rate", "384000", "--channels", "2"]
 COMPARED = ["u8", "s16", "ulaw", "alaw", "ima-adpcm", "qoa"]
 # The flash each board leaves for sounds (web/page/budgets.js says why), in the
 # Compare table's column order.
-BOARD_BYTES = [32256 - 10600 - 3000, 65536 - 1000, 1310720 - 300000]
+BOARD_BYTES = [32256 - 10600 - 3000, 253952 - 11700 - 3000, 1310720 - 300000]
 # A 6 kHz whistle at 44.1 kHz, asked for at 8 kHz: above the new rate's 4 kHz
 # Nyquist limit, the resampler takes it all away, so what the chip plays is
 # near silence while the original is loud.
