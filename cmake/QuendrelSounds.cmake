@@ -1,6 +1,6 @@
 # quendrel_add_sounds(<target> SOUNDS <wav>...
 #                     [HEADER <path>] [TABLE <name>] [ATTRIBUTE <text>] [ALIGN <n>]
-#                     [LITERAL] [WHOLE_FILE] [ALLOW_SHORT]
+#                     [LITERAL] [WHOLE_FILE] [ALLOW_SHORT] [FAR]
 #                     [RATE <hz>] [CHANNELS <1|2>] [SAMPLE <format>] [NO_DITHER]
 #                     [BLOCK_ALIGN <bytes>])
 #
@@ -27,7 +27,7 @@ function(quendrel_add_sounds target)
   # The limits of the values, the CLI's own table (read here, at the call,
   # so that no variable of the caller's scope is needed).
   include("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QuendrelLimits.cmake")
-  cmake_parse_arguments(PARSE_ARGV 1 arg "LITERAL;WHOLE_FILE;ALLOW_SHORT;NO_DITHER"
+  cmake_parse_arguments(PARSE_ARGV 1 arg "LITERAL;WHOLE_FILE;ALLOW_SHORT;NO_DITHER;FAR"
                         "HEADER;TABLE;ATTRIBUTE;ALIGN;RATE;CHANNELS;SAMPLE;BLOCK_ALIGN" "SOUNDS")
   if(arg_UNPARSED_ARGUMENTS)
     list(GET arg_UNPARSED_ARGUMENTS 0 unknown)
@@ -111,7 +111,7 @@ function(quendrel_add_sounds target)
       list(APPEND options ${option} ${value})
     endif()
   endforeach()
-  foreach(flag LITERAL WHOLE_FILE ALLOW_SHORT NO_DITHER)
+  foreach(flag LITERAL WHOLE_FILE ALLOW_SHORT NO_DITHER FAR)
     if(arg_${flag})
       string(TOLOWER "--${flag}" option)
       string(REPLACE "_" "-" option "${option}")

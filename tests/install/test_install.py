@@ -261,6 +261,21 @@ class InstallTest(unittest.TestCase):
         self.assertEqual((arrays["chime"], constants["CHIME_SAMPLE_RATE"], constants["CHIME_CHANNELS"]),
                          (wav.data, wav.rate, wav.channels))
 
+    def test_far_sounds_through_the_function(self):
+        # FAR is --far: the sound's bytes as assembler data for a Mega. The
+        # header compiles only for such a chip, so the build makes it and the
+        # test reads it back.
+        chime = os.path.join(self.sounds, "chime.wav")
+        project = self.project("far", "add_executable(app main.c)\nquendrel_add_sounds(app SOUNDS %s FAR)\n"
+                                      % chime)
+        build = os.path.join(project, "build")
+        run(["cmake", "-S", project, "-B", build, "-G", "Ninja", "-DCMAKE_PREFIX_PATH=" + self.prefix])
+        run(["cmake", "--build", build])
+        with open(os.path.join(build, "quendrel", "app", "chime.h"), "rb") as f:
+            text = f.read()
+        self.assertIn(b"extern const struct quendrel_sound_far chime_sound", text)
+        self.assertEqual(read_firmware_header(text)[1]["chime"], read_wav(chime).data)
+
     def test_new_cli_remakes_every_header(self):
         # Sounds of this test's own, whose times no other test moves.
         sounds = os.path.join(self.folder, "new-cli-sounds")
