@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/header/descriptor_type.h"
 #include "core/header/firmware_names.h"
 
 namespace quendrel {
@@ -53,13 +54,7 @@ std::string NearDeclaration(const std::string& declarator) {
 
 }  // namespace
 
-std::string FarSoundType() {
-    return Line("#ifndef QUENDREL_SOUND_FAR_TYPE") + Line("#define QUENDREL_SOUND_FAR_TYPE") +
-           Line("struct quendrel_sound_far {") + Line("    uint32_t data;") + Line("    uint32_t length;") +
-           Line("    uint32_t sample_rate;") + Line("    uint32_t frames;") + Line("    uint32_t frames_per_block;") +
-           Line("    uint16_t channels;") + Line("    uint16_t bits_per_sample;") + Line("    uint16_t format;") +
-           Line("    uint16_t block_align;") + Line("};") + Line("#endif");
-}
+std::string FarSoundType() { return DescriptorType("QUENDREL_SOUND_FAR_TYPE", "quendrel_sound_far", "uint32_t data"); }
 
 std::string FarArrayHead(const Sound& sound, std::uint32_t align) {
     const std::string descriptor = DescriptorName(sound.name);

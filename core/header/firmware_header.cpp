@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/header/c_identifier.h"
+#include "core/header/descriptor_type.h"
 #include "core/header/far_sound_text.h"
 #include "core/header/firmware_names.h"
 
@@ -82,13 +83,7 @@ std::string SoundFields(const Sound& sound) {
 // quendrel_sound, and a program whose files were written by different
 // versions must not take one layout for the other (in C++ two definitions
 // under one name would meet without a word).
-std::string SoundType() {
-    return Line("#ifndef QUENDREL_SOUND_V2_TYPE") + Line("#define QUENDREL_SOUND_V2_TYPE") +
-           Line("struct quendrel_sound_v2 {") + Line("    const uint8_t *data;") + Line("    uint32_t length;") +
-           Line("    uint32_t sample_rate;") + Line("    uint32_t frames;") + Line("    uint32_t frames_per_block;") +
-           Line("    uint16_t channels;") + Line("    uint16_t bits_per_sample;") + Line("    uint16_t format;") +
-           Line("    uint16_t block_align;") + Line("};") + Line("#endif");
-}
+std::string SoundType() { return DescriptorType("QUENDREL_SOUND_V2_TYPE", "quendrel_sound_v2", "const uint8_t *data"); }
 
 std::string LengthVariableDefinition(const Sound& sound) {
     return "static const uint32_t " + LengthVariableName(sound.name) +

@@ -134,7 +134,8 @@
      RAM: the ring (256 bytes unless set), 18 bytes, and for each voice its
      state, its decoder and the point a loop comes back to (a copy of the
      decoder's moving part): 174 bytes with every format, 84 without QOA,
-     38 with PCM alone. 274 + 174 x VOICES bytes in all: 970 for 4 voices.
+     38 with PCM alone. 274 + 174 x VOICES bytes in all: 970 for 4 voices
+     (2 bytes more a voice where addresses are 32 bits, as on the Mega).
      pump() takes about 330 bytes of stack with a piece of 24.
 */
 #ifndef QUENDREL_AVR_PLAYER__INCLUDED
