@@ -74,6 +74,18 @@ const char* const kSoundType =
     "};\r\n"
     "#endif\r\n";
 
+// The comment and constants of a 3-byte "beep.wav", 16-bit mono at 8 kHz.
+const char* const kBeepConstants =
+    "/* beep: beep.wav, 8000 Hz, 1 channel, 16 bits, PCM, 1 frame, 0.000 s */\r\n"
+    "#define BEEP_SAMPLE_RATE 8000u\r\n"
+    "#define BEEP_CHANNELS 1u\r\n"
+    "#define BEEP_BITS_PER_SAMPLE 16u\r\n"
+    "#define BEEP_BLOCK_ALIGN 2u\r\n"
+    "#define BEEP_FRAMES_PER_BLOCK 1u\r\n"
+    "#define BEEP_FORMAT 1u\r\n"
+    "#define BEEP_FRAMES 1u\r\n"
+    "#define BEEP_LENGTH 3u\r\n";
+
 TEST(FirmwareHeader, OneSoundWithEntries) {
     const std::string expected = std::string(kPreamble) +
         "#ifndef QUENDREL_BEEP_H\r\n"
@@ -82,16 +94,7 @@ TEST(FirmwareHeader, OneSoundWithEntries) {
         "#include <stdint.h>\r\n"
         "\r\n" + kUnused +
         "\r\n" + kSoundType +
-        "\r\n"
-        "/* beep: beep.wav, 8000 Hz, 1 channel, 16 bits, PCM, 1 frame, 0.000 s */\r\n"
-        "#define BEEP_SAMPLE_RATE 8000u\r\n"
-        "#define BEEP_CHANNELS 1u\r\n"
-        "#define BEEP_BITS_PER_SAMPLE 16u\r\n"
-        "#define BEEP_BLOCK_ALIGN 2u\r\n"
-        "#define BEEP_FRAMES_PER_BLOCK 1u\r\n"
-        "#define BEEP_FORMAT 1u\r\n"
-        "#define BEEP_FRAMES 1u\r\n"
-        "#define BEEP_LENGTH 3u\r\n"
+        "\r\n" + kBeepConstants +
         "static const uint8_t beep[BEEP_LENGTH] QUENDREL_UNUSED = {\r\n"
         "    0x00, 0x7f, 0x80,\r\n"
         "};\r\n"
@@ -229,16 +232,7 @@ TEST(FirmwareHeader, FarSoundsAreAssemblerWithNearDescriptors) {
         "#pragma GCC diagnostic push\r\n"
         "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\r\n"
         "#endif\r\n"
-        "\r\n"
-        "/* beep: beep.wav, 8000 Hz, 1 channel, 16 bits, PCM, 1 frame, 0.000 s */\r\n"
-        "#define BEEP_SAMPLE_RATE 8000u\r\n"
-        "#define BEEP_CHANNELS 1u\r\n"
-        "#define BEEP_BITS_PER_SAMPLE 16u\r\n"
-        "#define BEEP_BLOCK_ALIGN 2u\r\n"
-        "#define BEEP_FRAMES_PER_BLOCK 1u\r\n"
-        "#define BEEP_FORMAT 1u\r\n"
-        "#define BEEP_FRAMES 1u\r\n"
-        "#define BEEP_LENGTH 3u\r\n"
+        "\r\n" + kBeepConstants +
         "static const uint32_t beep_len QUENDREL_UNUSED = BEEP_LENGTH;\r\n"
         "extern const struct quendrel_sound_far beep_sound __attribute__((__progmem__));\r\n"
         "#define QUENDREL_FAR__OPEN \".ifndef beep_sound\\n.pushsection .text.quendrel_far.beep,\\\"aG\\\",@progbits,"
