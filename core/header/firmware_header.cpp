@@ -153,6 +153,12 @@ std::string FirmwareHeader::Head(std::span<const Sound> sounds) const {
         head += Line("#if !defined(__AVR_HAVE_ELPM__)") +
                 Line("#error \"these sounds were written with quendrel-cli --far, for AVR chips with more than 64 KiB "
                      "of flash (ATmega1280, ATmega2560)\"") +
+                Line("#endif") +
+                // A player that reads through the program's own QUENDREL_READ_BYTE
+                // takes 16-bit addresses, and would play the descriptors as noise.
+                Line("#if defined(QUENDREL_AVR_PLAYER__INCLUDED) && !defined(QUENDREL_PLAYER_FAR)") +
+                Line("#error \"these sounds were written with quendrel-cli --far, which the AVR player reads only with "
+                     "its own QUENDREL_READ_BYTE: define none\"") +
                 Line("#endif") + kEol + FarSoundType();
         head += kEol;
         head += Line("/* Each sound is assembler data in flash, as long as it is, read through its descriptor. */");

@@ -357,11 +357,20 @@ class CompileTest(unittest.TestCase):
                     self.assertEqual(flash[fields[0]:fields[0] + fields[1]], wav.data, name)
                 self.assertGreater(expected(sounds[1])["length"], 32767)
                 self.assertEqual(expected(sounds[0])["length"] % 2, 1)
-        uno = subprocess.run(["avr-gcc", "-mmcu=atmega328p", "-c", "-I", work, "-x", "c", os.path.join(work, "other.c"),
-                              "-o", os.devnull], capture_output=True, text=True)
-        self.assertNotEqual(uno.returncode, 0)
-        self.assertIn("these sounds were written with quendrel-cli --far, for AVR chips with more than 64 KiB of "
-                      "flash", uno.stderr)
+        # Where they cannot be read, they do not compile: on the Uno, and
+        # with a player that reads through the program's 16-bit reading.
+        with open(os.path.join(work, "own.c"), "w") as f:
+            f.write("#include <avr/pgmspace.h>\n#define QUENDREL_READ_BYTE(p) pgm_read_byte(p)\n"
+                    "#include <quendrel/avr_player.h>\n#include \"sounds.h\"\n")
+        for mcu, source, message in (
+                ("atmega328p", "other.c", "these sounds were written with quendrel-cli --far, for AVR chips with more "
+                                          "than 64 KiB of flash"),
+                ("atmega2560", "own.c", "these sounds were written with quendrel-cli --far, which the AVR player "
+                                        "reads only with its own QUENDREL_READ_BYTE: define none")):
+            refused = subprocess.run(["avr-gcc", "-mmcu=" + mcu, "-c", "-I", include, "-I", work, "-x", "c",
+                                      os.path.join(work, source), "-o", os.devnull], capture_output=True, text=True)
+            self.assertNotEqual(refused.returncode, 0, mcu)
+            self.assertIn(message, refused.stderr)
 
     def test_cortex_m4_arrays_in_flash(self):
         if not shutil.which("arm-none-eabi-gcc"):
