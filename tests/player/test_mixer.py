@@ -321,9 +321,11 @@ class MixTest(MixerCase):
     def test_voices_started_at_different_times(self):
         """Two and four voices of every format, at volumes below 256, each
         ending with its fade while the others play; begin()'s and end()'s
-        ramps around them."""
+        ramps around them. Every format on the Mega too, whose player takes
+        these near descriptors field by field into its far ones."""
         for chip, formats in (("atmega328p", ("s16", "ima-adpcm")),
-                              ("atmega2560", ("u8", "ulaw", "qoa", "alaw"))):
+                              ("atmega2560", ("u8", "ulaw", "qoa", "alaw")),
+                              ("atmega2560", ("s16", "ima-adpcm"))):
             with self.subTest(chip=chip, voices=len(formats)):
                 folder = self.folder("mix-%s-%d" % (chip, len(formats)))
                 sources = self.write_sources(folder, len(formats), 0.12)
