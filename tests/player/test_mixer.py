@@ -321,9 +321,11 @@ class MixTest(MixerCase):
     def test_voices_started_at_different_times(self):
         """Two and four voices of every format, at volumes below 256, each
         ending with its fade while the others play; begin()'s and end()'s
-        ramps around them."""
+        ramps around them. Every format on the Mega too, whose player takes
+        these near descriptors field by field into its far ones."""
         for chip, formats in (("atmega328p", ("s16", "ima-adpcm")),
-                              ("atmega2560", ("u8", "ulaw", "qoa", "alaw"))):
+                              ("atmega2560", ("u8", "ulaw", "qoa", "alaw")),
+                              ("atmega2560", ("s16", "ima-adpcm"))):
             with self.subTest(chip=chip, voices=len(formats)):
                 folder = self.folder("mix-%s-%d" % (chip, len(formats)))
                 sources = self.write_sources(folder, len(formats), 0.12)
@@ -509,6 +511,17 @@ class MixTest(MixerCase):
 class FarTest(MixerCase):
     KIB = 1024
 
+    @staticmethod
+    def symbols(folder):
+        """The firmware's sized symbols: each name's address and size."""
+        symbols = {}
+        for line in subprocess.run(["avr-nm", "-S", os.path.join(folder, "firmware.elf")], check=True,
+                                   capture_output=True, text=True).stdout.splitlines():
+            fields = line.split()
+            if len(fields) == 4:
+                symbols[fields[3]] = (int(fields[0], 16), int(fields[1], 16))
+        return symbols
+
     def test_far_sounds_above_128_kib(self):
         """Sounds written with --far on the Mega: a speech of more than 100
         KiB and a sound of every other format, all lying above 128 KiB
@@ -542,12 +555,7 @@ class FarTest(MixerCase):
                  {"ms": 7000, "what": "playing", "voice": 0}]
         run, results, _ = self.run_script(folder, "atmega2560", 16000, 1, sounds, steps, defines=["SCRIPT_FAR"])
         self.assertEqual(results, [0] * (len(steps) - 1) + [0])
-        symbols = {}
-        for line in subprocess.run(["avr-nm", "-S", os.path.join(folder, "firmware.elf")], check=True,
-                                   capture_output=True, text=True).stdout.splitlines():
-            fields = line.split()
-            if len(fields) == 4:
-                symbols[fields[3]] = (int(fields[0], 16), int(fields[1], 16))
+        symbols = self.symbols(folder)
         for sound in sounds[1:]:
             address, size = symbols["quendrel_far__" + sound.name]
             self.assertGreaterEqual(address, 128 * self.KIB, sound.name)
@@ -562,6 +570,37 @@ class FarTest(MixerCase):
         for name in near:
             if symbols[name][0] < 0x800000 and not name.endswith(("_run", "_read", "_mac")):
                 self.assertLess(symbols[name][0] + symbols[name][1], 64 * self.KIB, name)
+
+    def test_near_sounds_above_32_kib(self):
+        """Near sounds on the Mega, whose player reads all of flash: lying
+        behind 40,000 bytes of other sounds, their 16-bit addresses have the
+        top bit set, and each reads as the same address in 32 bits (no sign
+        carried into the high bytes), each sample on its tick."""
+        folder = self.folder("near-above-32-kib")
+        sources = self.write_sources(folder, 3, 0.08)
+        fillers = [os.path.join(folder, "filler%d.wav" % i) for i in range(2)]
+        for i, filler in enumerate(fillers):
+            player.write_source(filler, 2.5, 1, seed=50 + i)
+        # The compiler emits a file's arrays last first: the fillers come last,
+        # and play too, or it would leave them out.
+        sounds = [self.make_sound(folder, "near_" + sample.replace("-", "_"), sources[i], 8000, 1, sample)
+                  for i, sample in enumerate(("u8", "ima-adpcm", "s16"))]
+        sounds += [self.make_sound(folder, "filler%d" % i, filler, 8000, 1, "u8") for i, filler in enumerate(fillers)]
+        steps = [{"ms": 0, "what": "volume", "voice": 2, "volume": 60},
+                 {"ms": 0, "what": "start", "voice": 2, "sound": "filler0"},
+                 {"ms": 0, "what": "volume", "voice": 3, "volume": 60},
+                 {"ms": 0, "what": "start", "voice": 3, "sound": "filler1"},
+                 {"ms": 5, "what": "start", "voice": 0, "sound": "near_u8"},
+                 {"ms": 10, "what": "start", "voice": 1, "sound": "near_ima_adpcm"},
+                 {"ms": 100, "what": "start", "voice": 0, "sound": "near_s16"},
+                 {"ms": 200, "what": "playing", "voice": 1}]
+        _, results, _ = self.run_script(folder, "atmega2560", 8000, 1, sounds, steps)
+        self.assertEqual(results, [0] * len(steps))
+        symbols = self.symbols(folder)
+        for sound in sounds[:3]:
+            address, size = symbols[sound.name]
+            self.assertGreaterEqual(address, 32 * self.KIB, sound.name)
+            self.assertLess(address + size, 64 * self.KIB, sound.name)
 
 
 class StopsTest(MixerCase):

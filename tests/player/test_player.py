@@ -489,14 +489,16 @@ class ControlTest(PlayerCase):
 
 class CompileTest(unittest.TestCase):
     """What the player's implementation refuses to compile: a decoder's
-    header before it that reads RAM, and sizes it cannot use."""
+    header before it that reads RAM, and sizes it cannot use; on both chips,
+    the Mega's reading all of flash left out where the program reads
+    sounds itself."""
 
-    def compile(self, program):
+    def compile(self, chip, program):
         with tempfile.TemporaryDirectory() as folder:
             source = os.path.join(folder, "program.c")
             with open(source, "w") as f:
                 f.write(program)
-            return subprocess.run(["avr-gcc", "-mmcu=atmega328p", "-std=c99", "-Os", "-Wall", "-Wextra", "-Werror",
+            return subprocess.run(["avr-gcc", "-mmcu=" + chip, "-std=c99", "-Os", "-Wall", "-Wextra", "-Werror",
                                    "-I", os.path.join(ROOT, "include"), "-c", source, "-o", source + ".o"],
                                   capture_output=True, text=True)
 
@@ -521,14 +523,15 @@ class CompileTest(unittest.TestCase):
                  ("nine voices", "#define QUENDREL_PLAYER_VOICES 9u\n" + player, "from 1 to 8"),
                  ("one voice, 14 bits", "#define QUENDREL_PLAYER_VOICES 1u\n#define QUENDREL_PLAYER_14BIT\n" + player,
                   None)]
-        for name, program, refusal in cases:
-            with self.subTest(name):
-                result = self.compile(program)
-                if refusal is None:
-                    self.assertEqual(result.returncode, 0, result.stderr)
-                else:
-                    self.assertNotEqual(result.returncode, 0)
-                    self.assertIn(refusal, result.stderr)
+        for chip in ("atmega328p", "atmega2560"):
+            for name, program, refusal in cases:
+                with self.subTest(name, chip=chip):
+                    result = self.compile(chip, program)
+                    if refusal is None:
+                        self.assertEqual(result.returncode, 0, result.stderr)
+                    else:
+                        self.assertNotEqual(result.returncode, 0)
+                        self.assertIn(refusal, result.stderr)
 
 
 def timer2_rate(clock, rate):

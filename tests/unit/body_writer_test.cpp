@@ -153,11 +153,13 @@ TEST(FullLineFormatters, EveryByteValue) {
     }
 }
 
+// 4000 and 8000 bytes: exactly one and two full groups of assembler lines,
+// with no break after the last.
 TEST(WriteBody, OneProgressStepPer5000Bytes) {
     const struct {
         std::size_t bytes;
         int steps;
-    } cases[] = {{0, 0}, {4999, 0}, {5000, 1}, {12345, 2}, {600001, 120}};
+    } cases[] = {{0, 0}, {4000, 0}, {4999, 0}, {5000, 1}, {8000, 1}, {12345, 2}, {600001, 120}};
     for (const auto& l : kLayouts) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(l.name) + ", " + std::to_string(c.bytes));

@@ -193,7 +193,6 @@ TEST(FirmwareHeader, LiteralsTableAttributeAndAlignment) {
               expected);
 }
 
-// No array may be empty in C: an empty sound is one zero byte, its length 0.
 TEST(FirmwareHeader, FarSoundsAreAssemblerWithNearDescriptors) {
     HeaderFormat format = Firmware();
     format.far = true;
@@ -335,6 +334,26 @@ TEST(FirmwareHeader, FarSoundsAreAssemblerWithNearDescriptors) {
               expected);
 }
 
+// A far sound starts on an even address, where code may follow the sound
+// before it, and on the --align asked for when that is more.
+TEST(FirmwareHeader, FarSoundsStartOnAnEvenAddress) {
+    const struct {
+        std::uint32_t align;
+        const char* balign;
+    } cases[] = {{0, "2"}, {1, "2"}, {2, "2"}, {8, "8"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.align);
+        HeaderFormat format = Firmware();
+        format.far = true;
+        format.align = c.align;
+        const std::string header = Header(format, {MakeSound("beep", "beep.wav", kPcm16Mono, 2)}, {"\x01\x02"});
+        EXPECT_NE(header.find(std::string("__asm__(QUENDREL_FAR__OPEN\r\n\".balign ") + c.balign +
+                              "\\n\"\r\n\".global quendrel_far__beep\\n\"\r\n"),
+                  std::string::npos);
+    }
+}
+
+// No array may be empty in C: an empty sound is one zero byte, its length 0.
 TEST(FirmwareHeader, EmptySoundAndWholeFile) {
     for (const bool literal : {false, true}) {
         SCOPED_TRACE(literal ? "literal" : "entries");
