@@ -460,9 +460,11 @@ static inline int quendrel_player_start(uint8_t voice, const struct quendrel_sou
     return quendrel_player__start_far(voice, sound);
 }
 #else
-#define quendrel_player_start(voice, sound)                                                                 \
-    __builtin_choose_expr(__builtin_types_compatible_p(__typeof__(sound), const struct quendrel_sound_far *) || \
-                              __builtin_types_compatible_p(__typeof__(sound), struct quendrel_sound_far *),     \
+/* (sound) + 0: an array of descriptors (a --far table) as the pointer to
+   its first, as the call takes it. */
+#define quendrel_player_start(voice, sound)                                                                        \
+    __builtin_choose_expr(__builtin_types_compatible_p(__typeof__((sound) + 0), const struct quendrel_sound_far *) || \
+                              __builtin_types_compatible_p(__typeof__((sound) + 0), struct quendrel_sound_far *),     \
                           quendrel_player__start_far, quendrel_player_start)((voice), (sound))
 #endif
 #endif

@@ -320,11 +320,13 @@ class CompileTest(unittest.TestCase):
         names = ["odd", "lecture", "ulaw", "low_battery_2"]
         self.convert("--far", "--table", "all", "-o", os.path.join(work, "sounds.h"), *sounds)
         with open(os.path.join(work, "main.c"), "w") as f:
-            # start() takes a far descriptor through a pointer to const or not.
+            # start() takes a far descriptor through a pointer to const or
+            # not, and the table itself as a pointer to its first.
             f.write("#define QUENDREL_AVR_PLAYER_IMPLEMENTATION\n#include <quendrel/avr_player.h>\n"
                     "#include \"sounds.h\"\nint other(void);\nint main(void) {\n    int sum = other();\n"
                     "    struct quendrel_sound_far *entry = (struct quendrel_sound_far *)&all[3];\n"
                     "%s    sum += quendrel_player_start(1, &all[2]);\n    sum += quendrel_player_start(2, entry);\n"
+                    "    sum += quendrel_player_start(3, all);\n"
                     "    return sum;\n}\n"
                     % "".join("    sum += quendrel_player_start(0, &%s_sound);\n" % name for name in names))
         with open(os.path.join(work, "other.c"), "w") as f:
