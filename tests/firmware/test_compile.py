@@ -360,6 +360,7 @@ class CompileTest(unittest.TestCase):
                     self.assertEqual(fields, (symbols["quendrel_far__" + name], e["length"], e["rate"], e["frames"],
                                               1, e["channels"], e["bits"], e["format"], e["block_align"]), name)
                     self.assertEqual(flash[fields[0]:fields[0] + fields[1]], wav.data, name)
+                    self.assertEqual(fields[0] % 2, 0, "%s starts on an odd address, where code cannot follow" % name)
                 self.assertGreater(expected(sounds[1])["length"], 32767)
                 self.assertEqual(expected(sounds[0])["length"] % 2, 1)
         # Where they cannot be read, they do not compile: on the Uno, and
