@@ -1,5 +1,7 @@
 #include "core/header/descriptor_type.h"
 
+#include "core/header/header_line.h"
+
 namespace quendrel {
 
 std::string DescriptorType(const std::string& guard, const std::string& name, const std::string& dataField) {
@@ -10,7 +12,7 @@ std::string DescriptorType(const std::string& guard, const std::string& name, co
           std::string("    uint32_t frames_per_block;"), std::string("    uint16_t channels;"),
           std::string("    uint16_t bits_per_sample;"), std::string("    uint16_t format;"),
           std::string("    uint16_t block_align;"), std::string("};"), std::string("#endif")}) {
-        text += line + "\r\n";
+        text += HeaderLine(line);
     }
     return text;
 }

@@ -3,17 +3,14 @@
 #include <algorithm>
 
 #include "core/header/descriptor_type.h"
+#include "core/header/header_line.h"
 #include "core/header/firmware_names.h"
 
 namespace quendrel {
 namespace {
 
-constexpr const char* kEol = "\r\n";
-
-std::string Line(const std::string& text) { return text + kEol; }
-
 // One line of assembler inside the statement's string.
-std::string Statement(const std::string& text) { return Line("\"" + text + "\\n\""); }
+std::string Statement(const std::string& text) { return HeaderLine("\"" + text + "\\n\""); }
 
 // The array's symbol in assembler: its own, not the sound's name, which C
 // never sees as an object here (a 16-bit pointer cannot hold its address)
@@ -39,17 +36,24 @@ std::string SectionDirective(const std::string& name, const std::string& group) 
     return ".pushsection " + name + ",\\\"aG\\\",@progbits," + group + ",comdat";
 }
 
-std::string Section(const std::string& name, const std::string& group) {
-    return Statement(SectionDirective(name, group));
-}
-
 // The start of a global object's definition in assembler.
 std::string Object(const std::string& name) {
     return Statement(".global " + name) + Statement(".type " + name + ", @object");
 }
 
+// A statement defining `name`, `bytes` long, from the assembler lines
+// `data`, in .progmem.data (the first 64 KiB), in the comdat group `group`:
+// a descriptor, or the table of them.
+std::string NearObject(const std::string& name, const std::string& group, const std::string& data,
+                       std::size_t bytes) {
+    return HeaderLine("__asm__(") + Statement(".ifndef " + name) +
+           Statement(SectionDirective(".progmem.data.quendrel_far." + name, group)) + Object(name) +
+           Statement(name + ":") + data + Statement(".size " + name + ", " + std::to_string(bytes)) +
+           Statement(".popsection") + Statement(".endif") + HeaderLine(");");
+}
+
 std::string NearDeclaration(const std::string& declarator) {
-    return Line("extern const struct quendrel_sound_far " + declarator + " __attribute__((__progmem__));");
+    return HeaderLine("extern const struct quendrel_sound_far " + declarator + " __attribute__((__progmem__));");
 }
 
 }  // namespace
@@ -63,9 +67,9 @@ std::string FarArrayHead(const Sound& sound, std::uint32_t align) {
     // through these: a long sound takes several.
     std::string open = ".ifndef " + descriptor + "\\n" + SectionDirective(".text.quendrel_far." + sound.name,
                                                                            DataSymbol(sound)) + "\\n";
-    head += Line("#define QUENDREL_FAR__OPEN \"" + open + "\"");
-    head += Line("#define QUENDREL_FAR__CLOSE \".popsection\\n.endif\\n\"");
-    head += Line("__asm__(QUENDREL_FAR__OPEN");
+    head += HeaderLine("#define QUENDREL_FAR__OPEN \"" + open + "\"");
+    head += HeaderLine("#define QUENDREL_FAR__CLOSE \".popsection\\n.endif\\n\"");
+    head += HeaderLine("__asm__(QUENDREL_FAR__OPEN");
     // Code may follow in flash, and AVR instructions lie on even addresses:
     // the sound starts and ends on one.
     head += Statement(".balign " + std::to_string(std::max<std::uint32_t>(align, 2)));
@@ -78,34 +82,17 @@ std::string FarArrayTail(const Sound& sound) {
     const std::string descriptor = DescriptorName(sound.name);
     std::string tail = Statement(".size " + DataSymbol(sound) + ", " + std::to_string(sound.length));
     tail += Statement(".balign 2");
-    tail += Line("QUENDREL_FAR__CLOSE);");
-    tail += Line("__asm__(");
-    tail += Statement(".ifndef " + descriptor);
-    tail += Section(".progmem.data.quendrel_far." + descriptor, DataSymbol(sound));
-    tail += Object(descriptor);
-    tail += Statement(descriptor + ":");
-    tail += DescriptorData(sound);
-    tail += Statement(".size " + descriptor + ", " + std::to_string(kDescriptorBytes));
-    tail += Statement(".popsection");
-    tail += Statement(".endif");
-    tail += Line(");");
-    tail += Line("#undef QUENDREL_FAR__OPEN") + Line("#undef QUENDREL_FAR__CLOSE");
+    tail += HeaderLine("QUENDREL_FAR__CLOSE);");
+    tail += NearObject(descriptor, DataSymbol(sound), DescriptorData(sound), kDescriptorBytes);
+    tail += HeaderLine("#undef QUENDREL_FAR__OPEN") + HeaderLine("#undef QUENDREL_FAR__CLOSE");
     return tail;
 }
 
 std::string FarTable(const std::string& name, std::span<const Sound> sounds) {
-    std::string table = NearDeclaration(name + "[" + std::to_string(sounds.size()) + "]");
-    table += Line("__asm__(");
-    table += Statement(".ifndef " + name);
-    table += Section(".progmem.data.quendrel_far." + name, name);
-    table += Object(name);
-    table += Statement(name + ":");
-    for (const Sound& sound : sounds) table += DescriptorData(sound);
-    table += Statement(".size " + name + ", " + std::to_string(kDescriptorBytes * sounds.size()));
-    table += Statement(".popsection");
-    table += Statement(".endif");
-    table += Line(");");
-    return table;
+    std::string descriptors;
+    for (const Sound& sound : sounds) descriptors += DescriptorData(sound);
+    return NearDeclaration(name + "[" + std::to_string(sounds.size()) + "]") +
+           NearObject(name, name, descriptors, kDescriptorBytes * sounds.size());
 }
 
 }  // namespace quendrel

@@ -7,6 +7,7 @@
 #include "core/header/c_identifier.h"
 #include "core/header/descriptor_type.h"
 #include "core/header/far_sound_text.h"
+#include "core/header/header_line.h"
 #include "core/header/firmware_names.h"
 
 namespace quendrel {
@@ -14,12 +15,8 @@ namespace {
 
 static_assert(kFormatQoa == 0x514F, "QUENDREL_FORMAT_QOA is written as 0x514Fu");
 
-constexpr const char* kEol = "\r\n";
-
-std::string Line(const std::string& text) { return text + kEol; }
-
 std::string Define(const std::string& macro, std::uint64_t value) {
-    return Line("#define " + macro + " " + std::to_string(value) + "u");
+    return HeaderLine("#define " + macro + " " + std::to_string(value) + "u");
 }
 
 // "0.500 s", from whole milliseconds: no floating point, no locale.
@@ -120,60 +117,60 @@ std::string IncludeGuard(std::span<const Sound> sounds, const std::string& table
 
 std::string FirmwareHeader::Head(std::span<const Sound> sounds) const {
     const std::string guard = IncludeGuard(sounds, format_.table);
-    std::string head = Line("/* Sound data for firmware, written by quendrel-cli: edit the sounds, not this file. */");
-    head += Line("#ifndef " + guard) + Line("#define " + guard) + kEol;
-    head += Line("#include <stdint.h>") + kEol;
-    head += Line("#ifndef QUENDREL_UNUSED") + Line("#if defined(__GNUC__)") +
-            Line("#define QUENDREL_UNUSED __attribute__((unused))") + Line("#else") + Line("#define QUENDREL_UNUSED") +
-            Line("#endif") + Line("#endif");
+    std::string head = HeaderLine("/* Sound data for firmware, written by quendrel-cli: edit the sounds, not this file. */");
+    head += HeaderLine("#ifndef " + guard) + HeaderLine("#define " + guard) + kHeaderEol;
+    head += HeaderLine("#include <stdint.h>") + kHeaderEol;
+    head += HeaderLine("#ifndef QUENDREL_UNUSED") + HeaderLine("#if defined(__GNUC__)") +
+            HeaderLine("#define QUENDREL_UNUSED __attribute__((unused))") + HeaderLine("#else") + HeaderLine("#define QUENDREL_UNUSED") +
+            HeaderLine("#endif") + HeaderLine("#endif");
     if (std::any_of(sounds.begin(), sounds.end(),
                     [](const Sound& sound) { return sound.format.encoding == kFormatQoa; })) {
         // QOA has no WAVE format tag: _FORMAT holds this one, which no
         // registered tag has. A QOA decoder's header may define it too.
-        head += kEol;
-        head += Line("#ifndef QUENDREL_FORMAT_QOA") + Line("#define QUENDREL_FORMAT_QOA 0x514Fu") +
-                Line("#endif");
+        head += kHeaderEol;
+        head += HeaderLine("#ifndef QUENDREL_FORMAT_QOA") + HeaderLine("#define QUENDREL_FORMAT_QOA 0x514Fu") +
+                HeaderLine("#endif");
     }
     if (format_.align != 0 && !format_.far) {
         // Alignment has a spelling in GNU C, C11 and C++11: the one the
         // compiler has, at the start of the declaration where all three allow it.
-        head += Line("#ifndef QUENDREL_ALIGNED") + Line("#if defined(__GNUC__)") +
-                Line("#define QUENDREL_ALIGNED(n) __attribute__((aligned(n)))") +
-                Line("#elif defined(__cplusplus) && __cplusplus >= 201103L") +
-                Line("#define QUENDREL_ALIGNED(n) alignas(n)") +
-                Line("#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L") +
-                Line("#define QUENDREL_ALIGNED(n) _Alignas(n)") + Line("#else") +
-                Line("#error \"the arrays of this header need an alignment this compiler cannot be asked for\"") +
-                Line("#endif") + Line("#endif");
+        head += HeaderLine("#ifndef QUENDREL_ALIGNED") + HeaderLine("#if defined(__GNUC__)") +
+                HeaderLine("#define QUENDREL_ALIGNED(n) __attribute__((aligned(n)))") +
+                HeaderLine("#elif defined(__cplusplus) && __cplusplus >= 201103L") +
+                HeaderLine("#define QUENDREL_ALIGNED(n) alignas(n)") +
+                HeaderLine("#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L") +
+                HeaderLine("#define QUENDREL_ALIGNED(n) _Alignas(n)") + HeaderLine("#else") +
+                HeaderLine("#error \"the arrays of this header need an alignment this compiler cannot be asked for\"") +
+                HeaderLine("#endif") + HeaderLine("#endif");
     }
     if (format_.far) {
         // pgm_read_byte_far reads these sounds; a chip without ELPM has no
         // flash beyond 64 KiB to put them in.
-        head += kEol;
-        head += Line("#if !defined(__AVR_HAVE_ELPM__)") +
-                Line("#error \"these sounds were written with quendrel-cli --far, for AVR chips with more than 64 KiB "
+        head += kHeaderEol;
+        head += HeaderLine("#if !defined(__AVR_HAVE_ELPM__)") +
+                HeaderLine("#error \"these sounds were written with quendrel-cli --far, for AVR chips with more than 64 KiB "
                      "of flash (ATmega1280, ATmega2560)\"") +
-                Line("#endif") +
+                HeaderLine("#endif") +
                 // A player that reads through the program's own QUENDREL_READ_BYTE
                 // takes 16-bit addresses, and would play the descriptors as noise.
-                Line("#if defined(QUENDREL_AVR_PLAYER__INCLUDED) && !defined(QUENDREL_PLAYER_FAR)") +
-                Line("#error \"these sounds were written with quendrel-cli --far, which the AVR player reads only with "
+                HeaderLine("#if defined(QUENDREL_AVR_PLAYER__INCLUDED) && !defined(QUENDREL_PLAYER_FAR)") +
+                HeaderLine("#error \"these sounds were written with quendrel-cli --far, which the AVR player reads only with "
                      "its own QUENDREL_READ_BYTE: define none\"") +
-                Line("#endif") + kEol + FarSoundType();
-        head += kEol;
-        head += Line("/* Each sound is assembler data in flash, as long as it is, read through its descriptor. */");
-        head += Line("#if defined(__GNUC__)") + Line("#pragma GCC diagnostic push") +
-                Line("#pragma GCC diagnostic ignored \"-Woverlength-strings\"") + Line("#endif");
+                HeaderLine("#endif") + kHeaderEol + FarSoundType();
+        head += kHeaderEol;
+        head += HeaderLine("/* Each sound is assembler data in flash, as long as it is, read through its descriptor. */");
+        head += HeaderLine("#if defined(__GNUC__)") + HeaderLine("#pragma GCC diagnostic push") +
+                HeaderLine("#pragma GCC diagnostic ignored \"-Woverlength-strings\"") + HeaderLine("#endif");
     } else if (HasDescriptors(format_) || !format_.table.empty()) {
         // Before the first sound: each sound's descriptor follows its array.
-        head += kEol + SoundType();
+        head += kHeaderEol + SoundType();
     }
     if (format_.literal) {
         // Long literals are the point: they compile far faster than lists.
-        head += kEol;
-        head += Line("/* Each array holds its sound as a string literal, and one byte more for its closing NUL. */");
-        head += Line("#if defined(__GNUC__)") + Line("#pragma GCC diagnostic push") +
-                Line("#pragma GCC diagnostic ignored \"-Woverlength-strings\"") + Line("#endif");
+        head += kHeaderEol;
+        head += HeaderLine("/* Each array holds its sound as a string literal, and one byte more for its closing NUL. */");
+        head += HeaderLine("#if defined(__GNUC__)") + HeaderLine("#pragma GCC diagnostic push") +
+                HeaderLine("#pragma GCC diagnostic ignored \"-Woverlength-strings\"") + HeaderLine("#endif");
     }
     return head;
 }
@@ -191,33 +188,33 @@ std::string FirmwareHeader::ArrayHead(const Sound& sound) const {
     }
     if (format_.wholeFile) comment += "; the array holds the whole file";
     if (!sound.origin.empty()) comment.append("; ").append(CommentText(sound.origin));
-    std::string head = kEol;
-    head += Line(comment + " */");
+    std::string head = kHeaderEol;
+    head += HeaderLine(comment + " */");
     for (const SoundConstant constant : kSoundConstants) {
         if (const auto value = ConstantValue(sound, constant)) head += Define(ConstantName(sound.name, constant), *value);
     }
     if (format_.far) {
-        head += Line(LengthVariableDefinition(sound));
+        head += HeaderLine(LengthVariableDefinition(sound));
         return head + FarArrayHead(sound, format_.align);
     }
     std::string declaration;
     if (format_.align != 0) declaration = "QUENDREL_ALIGNED(" + std::to_string(format_.align) + ") ";
     declaration += "static const uint8_t " + sound.name + "[" + Dimension(sound, format_.literal) + "] QUENDREL_UNUSED";
-    head += Line(declaration + Attribute(format_) + " = {");
+    head += HeaderLine(declaration + Attribute(format_) + " = {");
     if (sound.length == 0) {
-        head += Line("    0");
+        head += HeaderLine("    0");
     } else if (format_.literal) {
-        head += Line("    \"\\");  // the literal's lines follow, each ended by a backslash
+        head += HeaderLine("    \"\\");  // the literal's lines follow, each ended by a backslash
     }
     return head;
 }
 
 std::string FirmwareHeader::ArrayTail(const Sound& sound) const {
     if (format_.far) return FarArrayTail(sound);
-    std::string tail = format_.literal && sound.length != 0 ? Line("\"") : std::string();
-    tail += Line("};") + Line(LengthVariableDefinition(sound));
+    std::string tail = format_.literal && sound.length != 0 ? HeaderLine("\"") : std::string();
+    tail += HeaderLine("};") + HeaderLine(LengthVariableDefinition(sound));
     if (HasDescriptors(format_)) {
-        tail += Line("static const struct quendrel_sound_v2 " + DescriptorName(sound.name) + " QUENDREL_UNUSED" +
+        tail += HeaderLine("static const struct quendrel_sound_v2 " + DescriptorName(sound.name) + " QUENDREL_UNUSED" +
                      Attribute(format_) + " = " + SoundFields(sound) + ";");
     }
     return tail;
@@ -226,24 +223,24 @@ std::string FirmwareHeader::ArrayTail(const Sound& sound) const {
 std::string FirmwareHeader::Tail(std::span<const Sound> sounds) const {
     std::string tail;
     if (!format_.table.empty() && format_.far) {
-        tail += kEol + FarTable(format_.table, sounds);
-        tail += Line("static const uint32_t " + TableCountName(format_.table) + " QUENDREL_UNUSED = " +
+        tail += kHeaderEol + FarTable(format_.table, sounds);
+        tail += HeaderLine("static const uint32_t " + TableCountName(format_.table) + " QUENDREL_UNUSED = " +
                      std::to_string(sounds.size()) + "u;");
     } else if (!format_.table.empty()) {
-        tail += kEol;
-        tail += Line("static const struct quendrel_sound_v2 " + format_.table + "[] QUENDREL_UNUSED" +
+        tail += kHeaderEol;
+        tail += HeaderLine("static const struct quendrel_sound_v2 " + format_.table + "[] QUENDREL_UNUSED" +
                      Attribute(format_) + " = {");
-        for (const Sound& sound : sounds) tail += Line("    " + SoundFields(sound) + ",");
-        tail += Line("};");
-        tail += Line("static const uint32_t " + TableCountName(format_.table) + " QUENDREL_UNUSED = " +
+        for (const Sound& sound : sounds) tail += HeaderLine("    " + SoundFields(sound) + ",");
+        tail += HeaderLine("};");
+        tail += HeaderLine("static const uint32_t " + TableCountName(format_.table) + " QUENDREL_UNUSED = " +
                      std::to_string(sounds.size()) + "u;");
     }
     if (format_.literal || format_.far) {
-        tail += kEol;
-        tail += Line("#if defined(__GNUC__)") + Line("#pragma GCC diagnostic pop") + Line("#endif");
+        tail += kHeaderEol;
+        tail += HeaderLine("#if defined(__GNUC__)") + HeaderLine("#pragma GCC diagnostic pop") + HeaderLine("#endif");
     }
-    tail += kEol;
-    tail += Line("#endif /* " + IncludeGuard(sounds, format_.table) + " */");
+    tail += kHeaderEol;
+    tail += HeaderLine("#endif /* " + IncludeGuard(sounds, format_.table) + " */");
     return tail;
 }
 
