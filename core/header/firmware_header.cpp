@@ -15,6 +15,14 @@ namespace {
 
 static_assert(kFormatQoa == 0x514F, "QUENDREL_FORMAT_QOA is written as 0x514Fu");
 
+// The comment `what`, then GCC's warning on long strings off until the
+// header's end: such a header is made of them.
+std::string LongStringsAllowed(const std::string& what) {
+    return kHeaderEol + HeaderLine("/* " + what + " */") + HeaderLine("#if defined(__GNUC__)") +
+           HeaderLine("#pragma GCC diagnostic push") +
+           HeaderLine("#pragma GCC diagnostic ignored \"-Woverlength-strings\"") + HeaderLine("#endif");
+}
+
 std::string Define(const std::string& macro, std::uint64_t value) {
     return HeaderLine("#define " + macro + " " + std::to_string(value) + "u");
 }
@@ -117,12 +125,13 @@ std::string IncludeGuard(std::span<const Sound> sounds, const std::string& table
 
 std::string FirmwareHeader::Head(std::span<const Sound> sounds) const {
     const std::string guard = IncludeGuard(sounds, format_.table);
-    std::string head = HeaderLine("/* Sound data for firmware, written by quendrel-cli: edit the sounds, not this file. */");
+    std::string head =
+        HeaderLine("/* Sound data for firmware, written by quendrel-cli: edit the sounds, not this file. */");
     head += HeaderLine("#ifndef " + guard) + HeaderLine("#define " + guard) + kHeaderEol;
     head += HeaderLine("#include <stdint.h>") + kHeaderEol;
     head += HeaderLine("#ifndef QUENDREL_UNUSED") + HeaderLine("#if defined(__GNUC__)") +
-            HeaderLine("#define QUENDREL_UNUSED __attribute__((unused))") + HeaderLine("#else") + HeaderLine("#define QUENDREL_UNUSED") +
-            HeaderLine("#endif") + HeaderLine("#endif");
+            HeaderLine("#define QUENDREL_UNUSED __attribute__((unused))") + HeaderLine("#else") +
+            HeaderLine("#define QUENDREL_UNUSED") + HeaderLine("#endif") + HeaderLine("#endif");
     if (std::any_of(sounds.begin(), sounds.end(),
                     [](const Sound& sound) { return sound.format.encoding == kFormatQoa; })) {
         // QOA has no WAVE format tag: _FORMAT holds this one, which no
@@ -148,29 +157,25 @@ std::string FirmwareHeader::Head(std::span<const Sound> sounds) const {
         // flash beyond 64 KiB to put them in.
         head += kHeaderEol;
         head += HeaderLine("#if !defined(__AVR_HAVE_ELPM__)") +
-                HeaderLine("#error \"these sounds were written with quendrel-cli --far, for AVR chips with more than 64 KiB "
-                     "of flash (ATmega1280, ATmega2560)\"") +
+                HeaderLine("#error \"these sounds were written with quendrel-cli --far, for AVR chips with more than "
+                           "64 KiB of flash (ATmega1280, ATmega2560)\"") +
                 HeaderLine("#endif") +
                 // A player that reads through the program's own QUENDREL_READ_BYTE
                 // takes 16-bit addresses, and would play the descriptors as noise.
                 HeaderLine("#if defined(QUENDREL_AVR_PLAYER__INCLUDED) && !defined(QUENDREL_PLAYER_FAR)") +
-                HeaderLine("#error \"these sounds were written with quendrel-cli --far, which the AVR player reads only with "
-                     "its own QUENDREL_READ_BYTE: define none\"") +
+                HeaderLine("#error \"these sounds were written with quendrel-cli --far, which the AVR player reads "
+                           "only with its own QUENDREL_READ_BYTE: define none\"") +
                 HeaderLine("#endif") + kHeaderEol + FarSoundType();
-        head += kHeaderEol;
-        head += HeaderLine("/* Each sound is assembler data in flash, as long as it is, read through its descriptor. */");
-        head += HeaderLine("#if defined(__GNUC__)") + HeaderLine("#pragma GCC diagnostic push") +
-                HeaderLine("#pragma GCC diagnostic ignored \"-Woverlength-strings\"") + HeaderLine("#endif");
+        head += LongStringsAllowed(
+            "Each sound is assembler data in flash, as long as it is, read through its descriptor.");
     } else if (HasDescriptors(format_) || !format_.table.empty()) {
         // Before the first sound: each sound's descriptor follows its array.
         head += kHeaderEol + SoundType();
     }
     if (format_.literal) {
         // Long literals are the point: they compile far faster than lists.
-        head += kHeaderEol;
-        head += HeaderLine("/* Each array holds its sound as a string literal, and one byte more for its closing NUL. */");
-        head += HeaderLine("#if defined(__GNUC__)") + HeaderLine("#pragma GCC diagnostic push") +
-                HeaderLine("#pragma GCC diagnostic ignored \"-Woverlength-strings\"") + HeaderLine("#endif");
+        head += LongStringsAllowed(
+            "Each array holds its sound as a string literal, and one byte more for its closing NUL.");
     }
     return head;
 }
@@ -215,25 +220,25 @@ std::string FirmwareHeader::ArrayTail(const Sound& sound) const {
     tail += HeaderLine("};") + HeaderLine(LengthVariableDefinition(sound));
     if (HasDescriptors(format_)) {
         tail += HeaderLine("static const struct quendrel_sound_v2 " + DescriptorName(sound.name) + " QUENDREL_UNUSED" +
-                     Attribute(format_) + " = " + SoundFields(sound) + ";");
+                           Attribute(format_) + " = " + SoundFields(sound) + ";");
     }
     return tail;
 }
 
 std::string FirmwareHeader::Tail(std::span<const Sound> sounds) const {
     std::string tail;
-    if (!format_.table.empty() && format_.far) {
-        tail += kHeaderEol + FarTable(format_.table, sounds);
-        tail += HeaderLine("static const uint32_t " + TableCountName(format_.table) + " QUENDREL_UNUSED = " +
-                     std::to_string(sounds.size()) + "u;");
-    } else if (!format_.table.empty()) {
+    if (!format_.table.empty()) {
         tail += kHeaderEol;
-        tail += HeaderLine("static const struct quendrel_sound_v2 " + format_.table + "[] QUENDREL_UNUSED" +
-                     Attribute(format_) + " = {");
-        for (const Sound& sound : sounds) tail += HeaderLine("    " + SoundFields(sound) + ",");
-        tail += HeaderLine("};");
+        if (format_.far) {
+            tail += FarTable(format_.table, sounds);
+        } else {
+            tail += HeaderLine("static const struct quendrel_sound_v2 " + format_.table + "[] QUENDREL_UNUSED" +
+                               Attribute(format_) + " = {");
+            for (const Sound& sound : sounds) tail += HeaderLine("    " + SoundFields(sound) + ",");
+            tail += HeaderLine("};");
+        }
         tail += HeaderLine("static const uint32_t " + TableCountName(format_.table) + " QUENDREL_UNUSED = " +
-                     std::to_string(sounds.size()) + "u;");
+                           std::to_string(sounds.size()) + "u;");
     }
     if (format_.literal || format_.far) {
         tail += kHeaderEol;
